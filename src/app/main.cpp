@@ -1,0 +1,74 @@
+#include <iostream>
+#include <memory>
+
+#include "app/options.h"
+#include "app/player.h"
+#include "app/session.h"
+#include "platform/engine.h"
+#include "platform/sdl/sdl_backend.h"
+
+using namespace dig;
+
+namespace {
+int runHeadless(Engine& engine, const Options& o, Player* player) {
+  std::unique_ptr<Renderer> renderer;
+  if (player) {
+    renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
+    player->setRenderer(renderer.get());
+  }
+  double maxSeconds = o.maxSeconds.value_or(3600);
+  while (true) {
+    if (player && !player->betweenFrames()) return player->exitCode();
+    if (engine.time() + 1e-9 >= maxSeconds) return 0;
+    engine.stepFixed();
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!parseOptions(argc, argv, o, error)) {
+    std::cerr << "dig-and-build: " << error << "\n";
+    return 2;
+  }
+  if (o.help) {
+    std::cout << helpText();
+    return 0;
+  }
+  Engine engine;
+  registerGameScripts(engine);
+  engine.app().setQuietLog(false);
+
+  std::unique_ptr<Player> player;
+  if (o.play) {
+    player = std::make_unique<Player>(engine);
+    if (!player->load(*o.play, error)) {
+      std::cerr << "dig-and-build: " << error << "\n";
+      return 2;
+    }
+  }
+  if (!o.headless && !o.screen) engine.app().setScreen(1280, 720);
+  if (std::string err = setUpSession(engine, o); !err.empty()) {
+    std::cerr << "dig-and-build: " << err << "\n";
+    return 2;
+  }
+  if (o.headless) return runHeadless(engine, o, player.get());
+
+  WindowOptions w;
+  w.width = engine.app().screenWidth();
+  w.height = engine.app().screenHeight();
+  w.speed = o.speed;
+  w.windowed = o.windowed;
+  w.safeArea = o.safeArea;
+  std::unique_ptr<Renderer> renderer;
+  auto between = [&]() {
+    if (player) {
+      if (!player->betweenFrames()) return false;
+    }
+    return !(o.maxSeconds && engine.time() + 1e-9 >= *o.maxSeconds);
+  };
+  int code = runWindow(engine, w, between, &renderer);
+  if (player && code == 0) code = player->exitCode();
+  return code;
+}

@@ -1,0 +1,129 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace dig {
+
+const char* helpText() {
+  return "usage: dig-and-build [options]\n"
+         "\n"
+         "  (none)                 open the game in a window at the first scene, with sound\n"
+         "  --headless             no window and no audio; a simulated clock in frames of 1/60 s\n"
+         "  --play FILE            run the commands of FILE, then exit 0\n"
+         "  --trace FILE           write every observable event to FILE as JSON lines (- is stdout)\n"
+         "  --prefs FILE           use FILE as the preference store\n"
+         "  --start SCENE          start in SCENE instead of the first scene of the build list\n"
+         "  --select H:S           start as if house H (1 to 4) and sub-level S had been picked\n"
+         "  --seed N               seed of every random choice (headless default 1)\n"
+         "  --ads fill|nofill      the stand-in advertising shows its placeholder, or has nothing\n"
+         "  --safe-area X,Y,W,H    the safe area the platform reports, in pixels, origin bottom-left\n"
+         "  --screen W,H           screen size in pixels (headless default 1920,1080)\n"
+         "  --max-seconds S        end the run, exit 0, after S seconds of game time\n"
+         "  --speed X              in a window, game time runs X times faster\n"
+         "  --windowed             never switch to full screen\n"
+         "  --help                 print this table\n";
+}
+
+namespace {
+bool number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+bool integer(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t p = s.find(sep, start);
+    out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    if (p == std::string::npos) break;
+    start = p + 1;
+  }
+  return out;
+}
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value (see --help)";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--windowed") {
+      o.windowed = true;
+    } else if (a == "--help") {
+      o.help = true;
+    } else if (a == "--play" || a == "--trace" || a == "--prefs" || a == "--start") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = a + " needs a non-empty value", false;
+      (a == "--play" ? o.play : a == "--trace" ? o.trace : a == "--prefs" ? o.prefs : o.start) = v;
+    } else if (a == "--select") {
+      if (!value(v)) return false;
+      auto parts = split(v, ':');
+      long long h, s;
+      if (parts.size() != 2 || !integer(parts[0], h) || !integer(parts[1], s) || h < 1 || h > 4 || s < INT32_MIN ||
+          s > INT32_MAX)
+        return error = "--select expects H:S with H from 1 to 4 and S a whole number, not \"" + v + "\"", false;
+      o.select = {static_cast<int>(h), static_cast<int>(s)};
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      long long n;
+      if (!integer(v, n) || n < 0 || n > 4294967295LL)
+        return error = "--seed expects a whole number from 0 to 4294967295, not \"" + v + "\"", false;
+      o.seed = static_cast<unsigned>(n);
+    } else if (a == "--ads") {
+      if (!value(v)) return false;
+      if (v != "fill" && v != "nofill") return error = "--ads expects fill or nofill, not \"" + v + "\"", false;
+      o.adsFill = v == "fill";
+    } else if (a == "--safe-area") {
+      if (!value(v)) return false;
+      auto parts = split(v, ',');
+      double n[4];
+      bool ok = parts.size() == 4;
+      for (size_t k = 0; ok && k < 4; ++k) ok = number(parts[k], n[k]);
+      if (!ok || n[2] < 0 || n[3] < 0) return error = "--safe-area expects X,Y,W,H in pixels, not \"" + v + "\"", false;
+      o.safeArea = Rect{float(n[0]), float(n[1]), float(n[2]), float(n[3])};
+    } else if (a == "--screen") {
+      if (!value(v)) return false;
+      auto parts = split(v, ',');
+      long long w, h;
+      if (parts.size() != 2 || !integer(parts[0], w) || !integer(parts[1], h) || w < 16 || h < 16 || w > 16384 ||
+          h > 16384)
+        return error = "--screen expects W,H in pixels (16 to 16384), not \"" + v + "\"", false;
+      o.screen = {static_cast<int>(w), static_cast<int>(h)};
+    } else if (a == "--max-seconds") {
+      if (!value(v)) return false;
+      double s;
+      if (!number(v, s) || s < 0) return error = "--max-seconds expects a number of seconds, not \"" + v + "\"", false;
+      o.maxSeconds = s;
+    } else if (a == "--speed") {
+      if (!value(v)) return false;
+      double s;
+      if (!number(v, s) || s <= 0 || s > 1000) return error = "--speed expects a number above 0, not \"" + v + "\"", false;
+      o.speed = s;
+    } else {
+      error = "unknown option " + a + " (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace dig

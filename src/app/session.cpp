@@ -1,0 +1,46 @@
+#include "app/session.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "flow/selection_state.h"
+#include "platform/engine.h"
+
+namespace dig {
+
+std::string setUpSession(Engine& engine, const Options& o) {
+  engine.assets().setRoot(defaultDataRoot());
+  const std::string root = engine.assets().root();
+  if (o.trace) {
+    std::string err;
+    if (!engine.trace().open(*o.trace, err)) return err;
+  }
+  if (std::string err = engine.app().settings.load(root + "/assets/settings.json"); !err.empty()) return err;
+  if (std::string err = engine.world().loadBuildList(engine.assets().scenesDir() + "/build.json"); !err.empty())
+    return err;
+  if (engine.world().buildNames().empty()) return "scenes/build.json lists no scene";
+
+  std::string prefsFile = o.prefs ? *o.prefs : defaultPrefsFile();
+  engine.prefs().open(prefsFile);  // an unreadable store is reported there and the run goes on
+  std::filesystem::path dir = std::filesystem::path(prefsFile).parent_path();
+  engine.analytics().setFile((dir.empty() ? std::filesystem::path(".") : dir).string() + "/analytics.jsonl");
+
+  unsigned seed = o.seed ? *o.seed
+                  : o.headless
+                      ? 1u
+                      : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine.random().seed(seed);
+  engine.ads().setFill(o.adsFill);
+  engine.ads().setAutoClose(o.headless);
+  if (o.screen) engine.app().setScreen(o.screen->first, o.screen->second);
+  if (o.safeArea) engine.app().setSafeArea(*o.safeArea);
+  if (o.select) SelectionState::pick(o.select->first - 1, o.select->second);
+
+  std::string first = o.start ? *o.start : engine.world().buildNames().front();
+  if (engine.world().buildIndexOf(first) < 0) return "--start: scene \"" + first + "\" is not in scenes/build.json";
+  if (std::string err = engine.world().loadNow(first); !err.empty()) return err;
+  return {};
+}
+
+}  // namespace dig

@@ -1,0 +1,142 @@
+#include "platform/draw.h"
+
+#include "platform/components.h"
+#include "platform/engine.h"
+
+namespace dig {
+
+namespace {
+void visitTree(GameObject& o, std::vector<GameObject*>& masks,
+               const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f) {
+  if (!o.activeInHierarchy()) return;
+  f(o, masks);
+  if (o.childCount() == 0) return;
+  auto* m = o.get<Mask>();
+  bool masking = m && m->enabled() && o.localRect();
+  if (masking) masks.push_back(&o);
+  for (size_t i = 0; i < o.children().size(); ++i) visitTree(*o.children()[i], masks, f);
+  if (masking) masks.pop_back();
+}
+
+Rect canvasBounds(const GameObject& o) {
+  auto r = *o.localRect();
+  Affine m = o.worldMatrix();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+    Vec2 p = m.apply(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+void visitDrawn(const World& world, const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f) {
+  std::vector<GameObject*> masks;
+  for (GameObject* r : world.roots()) visitTree(*r, masks, f);
+}
+
+bool containsCanvasPoint(const GameObject& o, Vec2 canvas) {
+  auto r = o.localRect();
+  if (!r) return false;
+  Vec2 local = o.worldMatrix().inverse().apply(canvas);
+  return r->contains(local);
+}
+
+DrawList buildDrawList(Engine& engine) {
+  DrawList list;
+  double now = engine.time();
+  std::vector<ParticleEffect::Particle> particles;
+  visitDrawn(engine.world(), [&](GameObject& o, const std::vector<GameObject*>& masks) {
+    bool clipped = !masks.empty();
+    Rect clip{-1e6f, -1e6f, 2e6f, 2e6f};
+    for (GameObject* m : masks) clip = clip.intersect(canvasBounds(*m));
+    auto rect = o.localRect();
+    if (auto* img = o.get<Image>(); img && img->enabled() && rect) {
+      DrawItem it;
+      it.kind = img->sprite().empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
+      it.sprite = img->sprite();
+      it.transform = o.worldMatrix();
+      it.local = *rect;
+      it.color = img->color();
+      // A button that takes no taps is drawn dimmed.
+      if (auto* b = o.get<Button>(); b && (!b->enabled() || !b->interactable()))
+        it.color = it.color * Color{0.78f, 0.78f, 0.78f, 0.5f};
+      it.fill = img->fillAmount();
+      it.fillMethod = img->fillMethod();
+      it.fillOrigin = img->fillOrigin();
+      it.clipped = clipped;
+      it.clip = clip;
+      if (it.color.a > 0 && (it.fillMethod == FillMethod::None || it.fill > 0)) list.items.push_back(std::move(it));
+    }
+    if (auto* t = o.get<Text>(); t && t->enabled() && !t->text().empty()) {
+      DrawItem it;
+      it.kind = DrawItem::Kind::Text;
+      it.text = t->text();
+      it.fontSize = t->fontSize;
+      it.align = static_cast<int>(t->align);
+      it.transform = o.worldMatrix();
+      it.local = rect ? *rect : Rect{-400, -t->fontSize / 2, 800, t->fontSize};
+      it.color = t->color;
+      it.clipped = clipped;
+      it.clip = clip;
+      list.items.push_back(std::move(it));
+    }
+    if (auto* p = o.get<ParticleEffect>(); p && p->enabled() && p->isPlaying(now)) {
+      particles.clear();
+      p->particlesAt(now, particles);
+      for (auto& q : particles) {
+        DrawItem it;
+        it.kind = q.sprite ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
+        if (q.sprite) it.sprite = *q.sprite;
+        it.transform = Affine::trs(q.pos, q.angle, {1, 1});
+        it.local = {-q.size / 2, -q.size / 2, q.size, q.size};
+        it.color = q.color;
+        it.clipped = clipped;
+        it.clip = clip;
+        list.items.push_back(std::move(it));
+      }
+    }
+  });
+
+  // The advertisement stand-in covers the game, clearly marked as an advertisement.
+  if (const auto& card = engine.ads().card()) {
+    DrawItem shade;
+    shade.kind = DrawItem::Kind::Rect;
+    shade.local = {-960, -540, 1920, 1080};
+    shade.color = {0, 0, 0, 0.6f};
+    list.items.push_back(shade);
+    DrawItem box = shade;
+    box.local = AdLayout::card;
+    box.color = {0.82f, 0.86f, 0.9f, 1};
+    if (engine.assets().hasSprite("ui/ad_card")) {
+      box.kind = DrawItem::Kind::Sprite;
+      box.sprite = "ui/ad_card";
+      box.color = {1, 1, 1, 1};
+    }
+    list.items.push_back(box);
+    DrawItem label;
+    label.kind = DrawItem::Kind::Text;
+    label.text = card->rewarded ? "Advertisement (reward)" : "Advertisement";
+    label.fontSize = 72;
+    label.local = {-560, 180, 1120, 120};
+    label.color = {0.2f, 0.25f, 0.3f, 1};
+    list.items.push_back(label);
+    DrawItem place = label;
+    place.text = card->placement;
+    place.fontSize = 44;
+    place.local = {-560, -60, 1120, 80};
+    list.items.push_back(place);
+    if (engine.ads().closable()) {
+      DrawItem close;
+      close.kind = engine.assets().hasSprite("ui/btn_close") ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
+      close.sprite = "ui/btn_close";
+      float r = AdLayout::closeRadius;
+      close.local = {AdLayout::close.x - r, AdLayout::close.y - r, 2 * r, 2 * r};
+      close.color = close.kind == DrawItem::Kind::Rect ? Color{0.9f, 0.3f, 0.3f, 1} : Color{};
+      list.items.push_back(close);
+    }
+  }
+  return list;
+}
+
+}  // namespace dig

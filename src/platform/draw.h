@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/backend.h"
+#include "platform/object.h"
+
+namespace dig {
+
+class World;
+class Engine;
+
+// Walks the drawn objects in draw order (parents before children, siblings in order), with the
+// masks that clip each one: the visitor gets the object and the masking ancestors' objects.
+void visitDrawn(const World& world, const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f);
+
+// True when a canvas point falls inside the object's rectangle, in the object's own space.
+bool containsCanvasPoint(const GameObject& o, Vec2 canvas);
+
+// Builds what one frame draws, the advertisement card on top.
+DrawList buildDrawList(Engine& engine);
+
+// Where the advertisement card and its close control sit, in canvas units.
+struct AdLayout {
+  static constexpr Rect card{-600, -400, 1200, 800};
+  static constexpr Vec2 close{530, 330};
+  static constexpr float closeRadius = 60;
+};
+
+}  // namespace dig

@@ -1,0 +1,252 @@
+#include "platform/input.h"
+
+#include <cmath>
+
+#include "platform/components.h"
+#include "platform/draw.h"
+#include "platform/engine.h"
+
+namespace dig {
+
+float ScreenMapping::scale() const { return std::min(screenW / 1920.f, screenH / 1080.f); }
+
+Vec2 ScreenMapping::offset() const {
+  float s = scale();
+  return {(screenW - 1920 * s) / 2, (screenH - 1080 * s) / 2};
+}
+
+Vec2 ScreenMapping::toScreen(Vec2 c) const {
+  float s = scale();
+  return offset() + Vec2{(c.x + 960) * s, (540 - c.y) * s};
+}
+
+Vec2 ScreenMapping::toCanvas(Vec2 p) const {
+  float s = scale();
+  Vec2 q = p - offset();
+  return {q.x / s - 960, 540 - q.y / s};
+}
+
+Vec2 Input::screenToWorld(Vec2 screen) const { return engine_.screen().toCanvas(screen); }
+
+std::optional<Rect> Input::screenRect(const GameObject& o) const {
+  auto r = o.localRect();
+  if (!r) return std::nullopt;
+  Affine m = o.worldMatrix();
+  ScreenMapping map = engine_.screen();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : {Vec2{r->x, r->y}, Vec2{r->x + r->w, r->y}, Vec2{r->x, r->y + r->h}, Vec2{r->x + r->w, r->y + r->h}}) {
+    Vec2 s = map.toScreen(m.apply(c));
+    x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+  }
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+bool takesPointer(const GameObject& o) {
+  if (auto* img = o.get<Image>(); img && img->enabled() && img->raycastTarget()) return true;
+  if (auto* t = o.get<Text>(); t && t->enabled() && t->raycast) return true;
+  return false;
+}
+
+Button* buttonFor(GameObject* o) {
+  for (; o; o = o->parent())
+    if (auto* b = o->get<Button>(); b && b->enabled()) return b;
+  return nullptr;
+}
+
+GameObject* dragHandlerFor(GameObject* o) {
+  for (; o; o = o->parent())
+    for (auto* s : o->getAll<Script>())
+      if (s->enabled() && s->handlesDrag()) return o;
+  return nullptr;
+}
+
+template <class F>
+void eachDragScript(GameObject& o, F f) {
+  for (auto* s : o.getAll<Script>())
+    if (s->enabled() && s->handlesDrag()) f(*s);
+}
+
+void fire(const std::vector<Binding>& bindings) {
+  auto copy = bindings;
+  for (auto& b : copy) b.invoke();
+}
+
+bool onAdClose(Vec2 canvas) {
+  Vec2 d = canvas - AdLayout::close;
+  return d.x * d.x + d.y * d.y <= AdLayout::closeRadius * AdLayout::closeRadius;
+}
+}  // namespace
+
+GameObject* Input::hit(Vec2 screen) const {
+  Vec2 c = screenToWorld(screen);
+  GameObject* top = nullptr;
+  visitDrawn(engine_.world(), [&](GameObject& o, const std::vector<GameObject*>& masks) {
+    if (!takesPointer(o) || !containsCanvasPoint(o, c)) return;
+    for (GameObject* m : masks)
+      if (!containsCanvasPoint(*m, c)) return;
+    top = &o;
+  });
+  return top;
+}
+
+PointerEvent Input::event(Vec2 screen) const { return {screen, screenToWorld(screen)}; }
+
+void Input::down(Vec2 screen) {
+  if (held_) up(pos_);
+  held_ = true;
+  pos_ = downPos_ = screen;
+  dragging_ = false;
+  pressButton_ = {};
+  dragObject_ = {};
+  pressed_ = {};
+  // An advertisement covers the game: it takes every touch.
+  onAd_ = engine_.ads().card().has_value();
+  if (onAd_) return;
+  GameObject* h = hit(screen);
+  pressed_ = h;
+  Button* b = buttonFor(h);
+  if (b && b->takesTaps()) {
+    pressButton_ = b;
+    fire(b->press);
+  }
+  dragObject_ = dragHandlerFor(h);
+}
+
+void Input::move(Vec2 screen) {
+  pos_ = screen;
+  if (!held_ || onAd_) return;
+  GameObject* d = dragObject_.get();
+  if (!d) return;
+  if (!dragging_) {
+    Vec2 moved = screen - downPos_;
+    if (std::sqrt(moved.x * moved.x + moved.y * moved.y) < kDragThreshold) return;
+    dragging_ = true;
+    PointerEvent e = event(screen);
+    eachDragScript(*d, [&](Script& s) { s.onDragBegin(e); });
+  }
+  if ((d = dragObject_.get())) {
+    PointerEvent e = event(screen);
+    eachDragScript(*d, [&](Script& s) { s.onDrag(e); });
+  }
+}
+
+void Input::up(Vec2 screen) {
+  if (!held_) return;
+  if (screen != pos_) move(screen);
+  held_ = false;
+  if (onAd_) {
+    onAd_ = false;
+    if (engine_.ads().closable() && onAdClose(screenToWorld(screen))) engine_.ads().close();
+    return;
+  }
+  if (Button* b = pressButton_.get(); b && b->isActiveAndEnabled()) fire(b->release);
+  if (!dragging_) {
+    Button* b = pressButton_.get();
+    if (b && b->takesTaps() && buttonFor(hit(screen)) == b) fire(b->click);
+  }
+  if (dragging_) {
+    GameObject* d = dragObject_.get();
+    // A part placed during the drag has been hidden: it gets no drag end.
+    if (d && d->activeInHierarchy()) {
+      PointerEvent e = event(screen);
+      eachDragScript(*d, [&](Script& s) { s.onDragEnd(e); });
+    }
+  }
+  dragging_ = false;
+  pressButton_ = {};
+  dragObject_ = {};
+}
+
+// --- contacts -------------------------------------------------------------------------------------
+
+namespace {
+struct Shape {
+  bool circle;
+  Vec2 c;
+  Vec2 ax, ay;  // box half-axes in canvas units
+  float r;
+};
+
+Shape worldShape(const Collider& col) {
+  const GameObject& o = col.object();
+  Affine m = o.worldMatrix();
+  Shape s;
+  s.circle = col.shape == Collider::Shape::Circle;
+  s.c = m.apply(col.offset);
+  if (s.circle) {
+    float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+    s.r = col.radius * std::max(sx, sy);
+    return s;
+  }
+  Vec2 size = col.sizeFromObject && o.localRect() ? o.size() : col.size;
+  s.ax = {m.a * size.x / 2, m.b * size.x / 2};
+  s.ay = {m.c * size.y / 2, m.d * size.y / 2};
+  return s;
+}
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+float radiusAlong(const Shape& s, Vec2 axis) {
+  if (s.circle) return s.r * std::sqrt(dot(axis, axis));
+  return std::fabs(dot(s.ax, axis)) + std::fabs(dot(s.ay, axis));
+}
+
+bool overlap(const Shape& a, const Shape& b) {
+  Vec2 d = b.c - a.c;
+  if (a.circle && b.circle) return dot(d, d) <= (a.r + b.r) * (a.r + b.r);
+  // Separating axes: the box edges, and for a circle the line between the centres.
+  std::vector<Vec2> axes;
+  for (const Shape* s : {&a, &b})
+    if (!s->circle) axes.push_back(s->ax), axes.push_back(s->ay);
+  if (a.circle || b.circle) axes.push_back(d);
+  for (Vec2 axis : axes) {
+    if (dot(axis, axis) < 1e-12f) continue;
+    if (std::fabs(dot(d, axis)) > radiusAlong(a, axis) + radiusAlong(b, axis)) return false;
+  }
+  return true;
+}
+
+bool listens(const GameObject& o) {
+  for (auto* s : o.getAll<Script>())
+    if (s->enabled() && s->handlesContacts()) return true;
+  return false;
+}
+
+void deliver(GameObject& to, GameObject& other) {
+  for (auto* s : to.getAll<Script>())
+    if (s->enabled() && s->handlesContacts()) s->onContactStart(other);
+}
+}  // namespace
+
+void Contacts::tick() {
+  std::vector<Collider*> live;
+  for (auto& w : engine_.world().colliders())
+    if (Collider* c = w.get(); c && c->isActiveAndEnabled()) live.push_back(c);
+  std::erase_if(engine_.world().colliders(), [](const Weak<Collider>& w) { return !w; });
+
+  std::vector<Shape> shapes;
+  std::vector<bool> listening;
+  for (Collider* c : live) {
+    shapes.push_back(worldShape(*c));
+    listening.push_back(listens(c->object()));
+  }
+  std::set<std::pair<const void*, const void*>> now;
+  std::vector<std::pair<Collider*, Collider*>> started;
+  for (size_t i = 0; i < live.size(); ++i)
+    for (size_t j = i + 1; j < live.size(); ++j) {
+      if (!listening[i] && !listening[j]) continue;
+      if (&live[i]->object() == &live[j]->object()) continue;
+      if (!overlap(shapes[i], shapes[j])) continue;
+      auto key = std::minmax<const void*>(live[i], live[j]);
+      now.insert(key);
+      if (!touching_.count(key)) started.push_back({live[i], live[j]});
+    }
+  touching_ = std::move(now);
+  for (auto [a, b] : started) {
+    deliver(a->object(), b->object());
+    deliver(b->object(), a->object());
+  }
+}
+
+}  // namespace dig

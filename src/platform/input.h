@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/object.h"
+#include "platform/script.h"
+
+namespace dig {
+
+class Engine;
+class Button;
+
+// Maps the canvas (1920 × 1080 layout units, origin at the centre, y up) onto the screen,
+// scaled to fit and letterboxed.
+struct ScreenMapping {
+  int screenW = 1920, screenH = 1080;
+  float scale() const;
+  Vec2 offset() const;  // pixels from the top-left to the canvas's top-left
+  Vec2 toScreen(Vec2 canvas) const;
+  Vec2 toCanvas(Vec2 screen) const;
+};
+
+// The one pointer (mouse, or the finger that went down first).
+class Input {
+ public:
+  explicit Input(Engine& engine) : engine_(engine) {}
+  static constexpr float kDragThreshold = 10;  // pixels a press may move and still be a tap
+
+  void down(Vec2 screen);
+  void move(Vec2 screen);
+  void up(Vec2 screen);
+  bool held() const { return held_; }
+  Vec2 position() const { return pos_; }
+
+  // The top-most drawn object under a screen point that takes the pointer.
+  GameObject* hit(Vec2 screen) const;
+  Vec2 screenToWorld(Vec2 screen) const;
+  // The object's rectangle on screen, pixels from the top-left; none when it has no extent.
+  std::optional<Rect> screenRect(const GameObject& o) const;
+
+ private:
+  PointerEvent event(Vec2 screen) const;
+  Engine& engine_;
+  bool held_ = false;
+  Vec2 pos_{}, downPos_{};
+  Weak<GameObject> pressed_;    // the hit object at press
+  Weak<Button> pressButton_;    // the button that took the press
+  Weak<GameObject> dragObject_; // the object whose scripts take the drag
+  bool dragging_ = false;
+  bool onAd_ = false;
+};
+
+// Contact-start events between enabled colliders on active objects, checked every frame.
+class Contacts {
+ public:
+  explicit Contacts(Engine& engine) : engine_(engine) {}
+  void tick();
+
+ private:
+  Engine& engine_;
+  std::set<std::pair<const void*, const void*>> touching_;
+};
+
+}  // namespace dig

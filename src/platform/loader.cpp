@@ -1,0 +1,733 @@
+#include "platform/loader.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/script.h"
+
+namespace dig {
+
+using nlohmann::json;
+
+GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path);
+
+LoadError::LoadError(const std::string& f, const std::string& p, const std::string& fld, const std::string& what)
+    : std::runtime_error(f + (p.empty() ? "" : ": " + p) + (fld.empty() ? "" : ": \"" + fld + "\"") + ": " + what),
+      file(f),
+      path(p),
+      field(fld) {}
+
+std::string placeInText(const std::string& text, size_t offset) {
+  int line = 1, col = 1;
+  for (size_t i = 0; i < text.size() && i + 1 < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+namespace {
+
+// A file being read: where its paths are resolved from.
+struct Doc {
+  std::string file;
+  std::vector<GameObject*> roots;   // a scene's roots
+  GameObject* prefabRoot = nullptr; // or an instanced file's root
+  GameObject* resolve(const std::string& path) const {
+    if (prefabRoot) {
+      if (path.empty() || path == ".") return prefabRoot;
+      std::vector<GameObject*> kids;
+      for (auto& c : prefabRoot->children()) kids.push_back(c.get());
+      return findByPath(kids, path);
+    }
+    return findByPath(roots, path);
+  }
+};
+
+struct Where {
+  const Doc* doc;
+  std::string path;
+  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+    throw LoadError(doc->file, path, field, what);
+  }
+};
+
+// Scene-data values for one script, layered: an instance's overrides come after the file's own.
+struct FieldLayer {
+  json values;
+  Where where;
+};
+struct PendingScript {
+  Script* script;
+  std::vector<FieldLayer> layers;
+};
+struct PendingBinding {
+  std::vector<Binding>* target;
+  json spec;
+  Where where;
+  std::string field;
+};
+
+class Builder {
+ public:
+  Builder(Engine& engine) : engine_(engine) {}
+
+  std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& file) {
+    json j = readJson(file, "");
+    Doc& doc = newDoc(file);
+    Where top{&doc, ""};
+    checkKeys(j, {"objects"}, top);
+    if (!j.contains("objects") || !j["objects"].is_array()) top.fail("objects", "expected a list of objects");
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::map<std::string, int> seen;
+    for (auto& o : j["objects"]) {
+      std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "";
+      std::string seg = indexed(name, seen);
+      roots.push_back(build(o, doc, seg, 0));
+      doc.roots.push_back(roots.back().get());
+    }
+    sceneRoots_ = doc.roots;
+    resolveAll();
+    return roots;
+  }
+
+ private:
+  static std::string display(const std::string& file, const std::string& root) {
+    if (!root.empty() && file.rfind(root + "/", 0) == 0) return file.substr(root.size() + 1);
+    return file;
+  }
+
+  std::string indexed(const std::string& name, std::map<std::string, int>& seen) {
+    int k = seen[name]++;
+    return k == 0 ? name : name + "[" + std::to_string(k) + "]";
+  }
+
+  Doc& newDoc(const std::string& file) {
+    docs_.push_back(std::make_unique<Doc>());
+    docs_.back()->file = display(file, engine_.assets().root());
+    return *docs_.back();
+  }
+
+  json readJson(const std::string& file, const std::string& from) {
+    std::string shown = display(file, engine_.assets().root());
+    std::ifstream in(file);
+    if (!in) throw LoadError(shown, "", "", from.empty() ? "cannot be read" : "cannot be read (instanced by " + from + ")");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      return json::parse(text);
+    } catch (const json::parse_error& e) {
+      throw LoadError(shown, "", "", placeInText(text, e.byte) + ": not valid JSON");
+    }
+  }
+
+  static void checkKeys(const json& j, std::initializer_list<const char*> allowed, const Where& w) {
+    if (!j.is_object()) w.fail("", "expected an object");
+    for (auto& [k, v] : j.items()) {
+      bool ok = false;
+      for (const char* a : allowed) ok = ok || k == a;
+      if (!ok) w.fail(k, "unknown key");
+    }
+  }
+
+  // --- values ---------------------------------------------------------------------------------------
+  static float number(const json& v, const Where& w, const std::string& f) {
+    if (!v.is_number()) w.fail(f, "expected a number");
+    return v.get<float>();
+  }
+  static Vec3 vec(const json& v, const Where& w, const std::string& f, float z = 0) {
+    if (v.is_number()) return {v.get<float>(), v.get<float>(), v.get<float>()};
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) w.fail(f, "expected [x, y] or [x, y, z]");
+    for (auto& e : v)
+      if (!e.is_number()) w.fail(f, "expected numbers");
+    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : z};
+  }
+  static Vec2 vec2(const json& v, const Where& w, const std::string& f) {
+    Vec3 p = vec(v, w, f);
+    return {p.x, p.y};
+  }
+  static Color color(const json& v, const Where& w, const std::string& f) {
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) w.fail(f, "expected [r, g, b] or [r, g, b, a], 0 to 255");
+    for (auto& e : v)
+      if (!e.is_number() || e.get<float>() < 0 || e.get<float>() > 255) w.fail(f, "expected numbers from 0 to 255");
+    return Color::fromBytes(v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v.size() == 4 ? v[3].get<int>() : 255);
+  }
+  static bool boolean(const json& v, const Where& w, const std::string& f) {
+    if (!v.is_boolean()) w.fail(f, "expected true or false");
+    return v.get<bool>();
+  }
+  static std::string string(const json& v, const Where& w, const std::string& f) {
+    if (!v.is_string()) w.fail(f, "expected a string");
+    return v.get<std::string>();
+  }
+  std::string sprite(const json& v, const Where& w, const std::string& f) {
+    std::string s = string(v, w, f);
+    if (!engine_.assets().hasSprite(s)) w.fail(f, "no sprite \"" + s + "\" under assets/sprites");
+    return s;
+  }
+  std::string clip(const json& v, const Where& w, const std::string& f) {
+    std::string s = string(v, w, f);
+    if (!engine_.assets().clipFile(s)) w.fail(f, "no clip \"" + s + "\" under assets/sounds");
+    return s;
+  }
+
+  // --- objects --------------------------------------------------------------------------------------
+  std::unique_ptr<GameObject> build(const json& j, Doc& doc, const std::string& path, int depth) {
+    Where w{&doc, path};
+    if (depth > 64) w.fail("", "objects nest too deeply");
+    if (!j.is_object()) w.fail("", "expected an object");
+    if (j.contains("instance")) return instance(j, doc, path, depth);
+    checkKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "rect", "size", "components", "children"},
+              w);
+    if (!j.contains("name") || !j["name"].is_string()) w.fail("name", "every object needs a name");
+    auto o = std::make_unique<GameObject>(engine_, j["name"].get<std::string>());
+    applyTransform(*o, j, w);
+    if (j.contains("components")) {
+      if (!j["components"].is_array()) w.fail("components", "expected a list");
+      for (size_t i = 0; i < j["components"].size(); ++i) component(*o, j["components"][i], w, i);
+    }
+    fitToSprite(*o, j);
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) w.fail("children", "expected a list");
+      std::map<std::string, int> seen;
+      for (auto& c : j["children"]) {
+        std::string name = c.is_object() && c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
+        if (name.empty() && c.is_object() && c.contains("instance")) name = "?";
+        o->addChild(build(c, doc, path + "/" + indexed(name, seen), depth + 1));
+      }
+    }
+    return o;
+  }
+
+  void applyTransform(GameObject& o, const json& j, const Where& w) {
+    if (j.contains("tag")) o.setTag(string(j["tag"], w, "tag"));
+    if (j.contains("rect")) {
+      const json& r = j["rect"];
+      Where rw = w;
+      checkKeys(r, {"anchorMin", "anchorMax", "pivot", "pos", "size"}, rw);
+      RectLayout l;
+      if (r.contains("anchorMin")) l.anchorMin = vec2(r["anchorMin"], w, "rect.anchorMin");
+      if (r.contains("anchorMax")) l.anchorMax = vec2(r["anchorMax"], w, "rect.anchorMax");
+      if (r.contains("pivot")) l.pivot = vec2(r["pivot"], w, "rect.pivot");
+      if (r.contains("pos")) l.anchoredPosition = vec2(r["pos"], w, "rect.pos");
+      if (r.contains("size")) l.sizeDelta = vec2(r["size"], w, "rect.size");
+      o.setRectLayout(l);
+    }
+    // An interface object's position is its anchored position: its parent isn't known yet.
+    if (j.contains("position")) setPosition(o, vec(j["position"], w, "position"));
+    if (j.contains("rotation")) {
+      const json& r = j["rotation"];
+      o.setLocalRotation(r.is_number() ? Vec3{0, 0, r.get<float>()} : vec(r, w, "rotation"));
+    }
+    if (j.contains("scale")) {
+      const json& s = j["scale"];
+      o.setLocalScale(s.is_number() ? Vec3{s.get<float>(), s.get<float>(), 1} : vec(s, w, "scale", 1));
+    }
+    if (j.contains("size")) {
+      Vec2 size = vec2(j["size"], w, "size");
+      if (o.hasRect())
+        o.rectLayout()->sizeDelta = size;
+      else
+        o.setSize(size);
+    }
+    if (j.contains("active")) o.setActiveQuiet(boolean(j["active"], w, "active"));
+  }
+
+  static void setPosition(GameObject& o, Vec3 p) {
+    if (o.hasRect()) {
+      o.setAnchoredPosition({p.x, p.y});
+      o.setRectZ(p.z);
+    } else {
+      o.setLocalPosition(p);
+    }
+  }
+
+  // An object drawn with a sprite and given no size takes the sprite's own.
+  void fitToSprite(GameObject& o, const json& j) {
+    const RectLayout* r = o.rectLayout();
+    bool stretched = r && !(r->anchorMin == r->anchorMax);
+    bool sized = j.contains("size") || (j.contains("rect") && j["rect"].contains("size")) || stretched;
+    if (sized) return;
+    if (auto* img = o.get<Image>(); img && !img->sprite().empty()) o.setSize(engine_.assets().nativeSize(img->sprite()));
+  }
+
+  std::unique_ptr<GameObject> instance(const json& j, Doc& outer, const std::string& path, int depth) {
+    Where w{&outer, path};
+    checkKeys(j, {"instance", "name", "tag", "active", "position", "rotation", "scale", "rect", "size", "overrides",
+                  "children"},
+              w);
+    std::string rel = string(j["instance"], w, "instance");
+    if (!isSafeRelativeName(rel)) w.fail("instance", "\"" + rel + "\" is not a plain relative name");
+    std::string file = engine_.assets().scenesDir() + "/" + rel;
+    if (++instanceDepth_ > 16) w.fail("instance", "instances nest too deeply");
+    json pj = readJson(file, outer.file);
+    Doc& doc = newDoc(file);
+    Where pw{&doc, ""};
+    checkKeys(pj, {"object"}, pw);
+    if (!pj.contains("object")) pw.fail("object", "an instanced file holds one \"object\"");
+    std::string rootName = pj["object"].is_object() && pj["object"].contains("name") && pj["object"]["name"].is_string()
+                               ? pj["object"]["name"].get<std::string>()
+                               : "";
+    auto o = build(pj["object"], doc, rootName, depth + 1);
+    doc.prefabRoot = o.get();
+    --instanceDepth_;
+    if (j.contains("name")) o->setName(string(j["name"], w, "name"));
+    applyTransform(*o, j, w);
+    if (j.contains("overrides")) {
+      if (!j["overrides"].is_array()) w.fail("overrides", "expected a list");
+      for (auto& ov : j["overrides"]) override_(*o, doc, ov, w);
+    }
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) w.fail("children", "expected a list");
+      std::map<std::string, int> seen;
+      for (auto& c : o->children()) seen[c->name()]++;
+      for (auto& c : j["children"]) {
+        std::string name = c.is_object() && c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
+        o->addChild(build(c, outer, path + "/" + indexed(name, seen), depth + 1));
+      }
+    }
+    return o;
+  }
+
+  void override_(GameObject& root, Doc& inner, const json& ov, const Where& w) {
+    checkKeys(ov, {"path", "active", "position", "name", "script", "fields", "sprite", "text"}, w);
+    std::string p = ov.contains("path") ? string(ov["path"], w, "overrides.path") : "";
+    GameObject* target = inner.resolve(p);
+    if (!target) w.fail("overrides", "no object \"" + p + "\" in the instanced file");
+    Where tw{w.doc, w.path + (p.empty() ? "" : "/" + p)};
+    if (ov.contains("name")) target->setName(string(ov["name"], tw, "name"));
+    if (ov.contains("active")) target->setActiveQuiet(boolean(ov["active"], tw, "active"));
+    if (ov.contains("position")) setPosition(*target, vec(ov["position"], tw, "position"));
+    if (ov.contains("sprite")) {
+      auto* img = target->get<Image>();
+      if (!img) tw.fail("sprite", "the object has no Image");
+      img->setSpriteQuiet(sprite(ov["sprite"], tw, "sprite"));
+    }
+    if (ov.contains("text")) {
+      auto* t = target->get<Text>();
+      if (!t) tw.fail("text", "the object has no Text");
+      t->setTextQuiet(string(ov["text"], tw, "text"));
+    }
+    if (ov.contains("script") || ov.contains("fields")) {
+      std::string cls = ov.contains("script") ? string(ov["script"], tw, "script") : "";
+      if (!ov.contains("fields") || !ov["fields"].is_object()) tw.fail("fields", "expected an object of fields");
+      for (auto& ps : pendingScripts_) {
+        if (&ps.script->object() != target || ps.script->className() != cls) continue;
+        ps.layers.push_back({ov["fields"], tw});
+        return;
+      }
+      tw.fail("script", "no script " + cls + " on that object");
+    }
+    (void)root;
+  }
+
+  // --- components -----------------------------------------------------------------------------------
+  void component(GameObject& o, const json& c, const Where& ow, size_t index) {
+    Where w{ow.doc, ow.path};
+    std::string at = "components[" + std::to_string(index) + "]";
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) w.fail(at, "expected {\"type\": ...}");
+    std::string type = c["type"];
+    auto fld = [&](const char* k) { return at + "." + k; };
+    auto has = [&](const char* k) { return c.contains(k); };
+    bool enabled = has("enabled") ? boolean(c["enabled"], w, fld("enabled")) : true;
+    auto keys = [&](std::initializer_list<const char*> allowed) {
+      for (auto& [k, v] : c.items()) {
+        bool ok = k == "type" || k == "enabled";
+        for (const char* a : allowed) ok = ok || k == a;
+        if (!ok) w.fail(at + "." + k, "unknown key for " + type);
+      }
+    };
+    Component* made = nullptr;
+    if (type == "Image") {
+      keys({"sprite", "color", "fill", "fillMethod", "fillOrigin", "raycast"});
+      auto img = std::make_unique<Image>();
+      if (has("sprite")) img->setSpriteQuiet(sprite(c["sprite"], w, fld("sprite")));
+      if (has("color")) img->setColorQuiet(color(c["color"], w, fld("color")));
+      if (has("fill")) img->setFillQuiet(number(c["fill"], w, fld("fill")));
+      if (has("fillMethod")) {
+        std::string m = string(c["fillMethod"], w, fld("fillMethod"));
+        static const std::map<std::string, FillMethod> methods = {{"none", FillMethod::None},
+                                                                  {"horizontal", FillMethod::Horizontal},
+                                                                  {"vertical", FillMethod::Vertical},
+                                                                  {"radial", FillMethod::Radial}};
+        if (!methods.count(m)) w.fail(fld("fillMethod"), "expected none, horizontal, vertical or radial");
+        img->setFillMethod(methods.at(m));
+      }
+      if (has("fillOrigin")) img->setFillOrigin(static_cast<int>(number(c["fillOrigin"], w, fld("fillOrigin"))));
+      if (has("raycast")) img->setRaycastTarget(boolean(c["raycast"], w, fld("raycast")));
+      made = &o.addComponent(std::move(img));
+    } else if (type == "Text") {
+      keys({"text", "size", "color", "align", "bold", "raycast"});
+      auto t = std::make_unique<Text>();
+      if (has("text")) t->setTextQuiet(string(c["text"], w, fld("text")));
+      if (has("size")) t->fontSize = number(c["size"], w, fld("size"));
+      if (has("color")) t->color = color(c["color"], w, fld("color"));
+      if (has("bold")) t->bold = boolean(c["bold"], w, fld("bold"));
+      if (has("raycast")) t->raycast = boolean(c["raycast"], w, fld("raycast"));
+      if (has("align")) {
+        std::string a = string(c["align"], w, fld("align"));
+        if (a == "left") t->align = Text::Align::Left;
+        else if (a == "center" || a == "centre") t->align = Text::Align::Centre;
+        else if (a == "right") t->align = Text::Align::Right;
+        else w.fail(fld("align"), "expected left, center or right");
+      }
+      made = &o.addComponent(std::move(t));
+    } else if (type == "Button") {
+      keys({"interactable", "click", "press", "release"});
+      auto b = std::make_unique<Button>();
+      if (has("interactable")) b->setInteractable(boolean(c["interactable"], w, fld("interactable")));
+      Button* raw = b.get();
+      made = &o.addComponent(std::move(b));
+      for (auto [k, list] : {std::pair{"click", &raw->click}, std::pair{"press", &raw->press},
+                             std::pair{"release", &raw->release}})
+        if (has(k)) bindings_.push_back({list, c[k], w, fld(k)});
+    } else if (type == "Mask") {
+      keys({});
+      made = &o.addComponent(std::make_unique<Mask>());
+    } else if (type == "AudioSource") {
+      keys({"clip", "loop", "volume", "playOnAwake"});
+      auto a = std::make_unique<AudioSource>();
+      if (has("clip")) a->clip = clip(c["clip"], w, fld("clip"));
+      if (has("loop")) a->loop = boolean(c["loop"], w, fld("loop"));
+      if (has("volume")) a->volume = number(c["volume"], w, fld("volume"));
+      if (has("playOnAwake")) a->playOnAwake = boolean(c["playOnAwake"], w, fld("playOnAwake"));
+      made = &o.addComponent(std::move(a));
+    } else if (type == "Collider") {
+      keys({"shape", "size", "radius", "offset"});
+      auto col = std::make_unique<Collider>();
+      if (has("shape")) {
+        std::string s = string(c["shape"], w, fld("shape"));
+        if (s == "box") col->shape = Collider::Shape::Box;
+        else if (s == "circle") col->shape = Collider::Shape::Circle;
+        else w.fail(fld("shape"), "expected box or circle");
+      }
+      if (has("size")) {
+        col->size = vec2(c["size"], w, fld("size"));
+        col->sizeFromObject = false;
+      }
+      if (has("radius")) col->radius = number(c["radius"], w, fld("radius"));
+      if (has("offset")) col->offset = vec2(c["offset"], w, fld("offset"));
+      made = &o.addComponent(std::move(col));
+    } else if (type == "ParticleEffect") {
+      keys({"sprites", "burst", "rate", "duration", "loop", "life", "speed", "angle", "spread", "gravity", "size",
+            "spin", "colors", "fadeOut", "area", "playOnAwake"});
+      auto p = std::make_unique<ParticleEffect>();
+      ParticleSettings& s = p->settings;
+      if (has("sprites")) {
+        if (!c["sprites"].is_array()) w.fail(fld("sprites"), "expected a list of sprites");
+        s.sprites.clear();
+        for (auto& e : c["sprites"]) s.sprites.push_back(sprite(e, w, fld("sprites")));
+      }
+      auto range = [&](const char* k, float& lo, float& hi) {
+        if (!has(k)) return;
+        Vec2 v = vec2(c[k], w, fld(k));
+        lo = v.x, hi = v.y;
+      };
+      if (has("burst")) s.burst = static_cast<int>(number(c["burst"], w, fld("burst")));
+      if (has("rate")) s.rate = number(c["rate"], w, fld("rate"));
+      if (has("duration")) s.duration = number(c["duration"], w, fld("duration"));
+      if (has("loop")) s.loop = boolean(c["loop"], w, fld("loop"));
+      range("life", s.lifeMin, s.lifeMax);
+      range("speed", s.speedMin, s.speedMax);
+      range("size", s.sizeStart, s.sizeEnd);
+      if (has("angle")) s.angle = number(c["angle"], w, fld("angle"));
+      if (has("spread")) s.spread = number(c["spread"], w, fld("spread"));
+      if (has("gravity")) s.gravity = number(c["gravity"], w, fld("gravity"));
+      if (has("spin")) s.spin = number(c["spin"], w, fld("spin"));
+      if (has("fadeOut")) s.fadeOut = number(c["fadeOut"], w, fld("fadeOut"));
+      if (has("area")) s.area = vec2(c["area"], w, fld("area"));
+      if (has("colors")) {
+        if (!c["colors"].is_array() || c["colors"].empty()) w.fail(fld("colors"), "expected a list of colours");
+        s.colors.clear();
+        for (auto& e : c["colors"]) s.colors.push_back(color(e, w, fld("colors")));
+      }
+      if (s.burst < 0 || s.burst > 2000 || s.rate < 0 || s.rate > 2000) w.fail(at, "burst and rate go from 0 to 2000");
+      if (s.lifeMin <= 0 || s.lifeMax < s.lifeMin) w.fail(fld("life"), "expected 0 < min <= max");
+      if (has("playOnAwake")) p->playOnAwake = boolean(c["playOnAwake"], w, fld("playOnAwake"));
+      made = &o.addComponent(std::move(p));
+    } else if (type == "TweenAnimation") {
+      keys({"kind", "to", "by", "duration", "delay", "loops", "loopType", "ease", "autoplay"});
+      auto t = std::make_unique<TweenAnimation>();
+      std::string kind = has("kind") ? string(c["kind"], w, fld("kind")) : "scale";
+      static const std::map<std::string, TweenAnimation::Kind> kinds = {{"localMove", TweenAnimation::Kind::LocalMove},
+                                                                        {"scale", TweenAnimation::Kind::Scale},
+                                                                        {"rotate", TweenAnimation::Kind::Rotate},
+                                                                        {"fade", TweenAnimation::Kind::Fade}};
+      if (!kinds.count(kind)) w.fail(fld("kind"), "expected localMove, scale, rotate or fade");
+      t->kind = kinds.at(kind);
+      if (has("to") == has("by")) w.fail(at, "give exactly one of \"to\" and \"by\"");
+      const json& v = has("to") ? c["to"] : c["by"];
+      t->relative = has("by");
+      t->value = t->kind == TweenAnimation::Kind::Fade ? Vec3{number(v, w, fld("to")), 0, 0}
+                                                        : vec(v, w, has("to") ? fld("to") : fld("by"), t->kind == TweenAnimation::Kind::Scale && !t->relative ? 1.f : 0.f);
+      if (has("duration")) t->duration = number(c["duration"], w, fld("duration"));
+      if (has("delay")) t->delay = number(c["delay"], w, fld("delay"));
+      if (has("loops")) t->loops = static_cast<int>(number(c["loops"], w, fld("loops")));
+      if (has("loopType")) {
+        std::string lt = string(c["loopType"], w, fld("loopType"));
+        if (lt == "yoyo") t->loopType = TweenAnimation::LoopType::Yoyo;
+        else if (lt == "restart") t->loopType = TweenAnimation::LoopType::Restart;
+        else w.fail(fld("loopType"), "expected yoyo or restart");
+      }
+      if (has("ease")) {
+        bool ok;
+        t->ease = easeFromName(string(c["ease"], w, fld("ease")), ok);
+        if (!ok) w.fail(fld("ease"), "unknown ease");
+      }
+      if (has("autoplay")) t->autoplay = boolean(c["autoplay"], w, fld("autoplay"));
+      made = &o.addComponent(std::move(t));
+    } else if (type == "AnimationController") {
+      keys({"states", "default"});
+      auto a = std::make_unique<AnimationController>();
+      if (has("states")) {
+        if (!c["states"].is_object()) w.fail(fld("states"), "expected an object of states");
+        for (auto& [name, st] : c["states"].items()) a->states[name] = animState(st, w, fld("states") + "." + name);
+      }
+      if (has("default")) {
+        a->defaultState = string(c["default"], w, fld("default"));
+        if (!a->states.count(a->defaultState)) w.fail(fld("default"), "no state \"" + a->defaultState + "\"");
+      }
+      made = &o.addComponent(std::move(a));
+    } else {
+      auto s = engine_.scripts().create(type);
+      if (!s) w.fail(at + ".type", "no component or script class named \"" + type + "\"");
+      keys({"fields"});
+      Script* raw = s.get();
+      made = &o.addComponent(std::move(s));
+      PendingScript ps{raw, {}};
+      if (has("fields")) {
+        if (!c["fields"].is_object()) w.fail(fld("fields"), "expected an object of fields");
+        ps.layers.push_back({c["fields"], w});
+      }
+      pendingScripts_.push_back(std::move(ps));
+    }
+    made->setEnabledQuiet(enabled);
+  }
+
+  AnimationState animState(const json& st, const Where& w, const std::string& f) {
+    if (!st.is_object()) w.fail(f, "expected {\"duration\", \"loop\", \"tracks\"}");
+    for (auto& [k, v] : st.items())
+      if (k != "duration" && k != "loop" && k != "tracks") w.fail(f + "." + k, "unknown key");
+    AnimationState s;
+    if (st.contains("duration")) s.duration = number(st["duration"], w, f + ".duration");
+    if (st.contains("loop")) s.loop = boolean(st["loop"], w, f + ".loop");
+    if (st.contains("tracks")) {
+      if (!st["tracks"].is_array()) w.fail(f + ".tracks", "expected a list");
+      for (size_t i = 0; i < st["tracks"].size(); ++i) {
+        const json& t = st["tracks"][i];
+        std::string tf = f + ".tracks[" + std::to_string(i) + "]";
+        if (!t.is_object() || !t.contains("prop") || !t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
+          w.fail(tf, "expected {\"target\", \"prop\", \"keys\": [[t, value], ...]}");
+        AnimationTrack tr;
+        if (t.contains("target")) tr.target = string(t["target"], w, tf + ".target");
+        static const std::map<std::string, AnimationTrack::Property> props = {
+            {"position", AnimationTrack::Property::Position}, {"rotation", AnimationTrack::Property::Rotation},
+            {"scale", AnimationTrack::Property::Scale},       {"sprite", AnimationTrack::Property::Sprite},
+            {"active", AnimationTrack::Property::Active},     {"alpha", AnimationTrack::Property::Alpha}};
+        std::string prop = string(t["prop"], w, tf + ".prop");
+        if (!props.count(prop)) w.fail(tf + ".prop", "expected position, rotation, scale, sprite, active or alpha");
+        tr.property = props.at(prop);
+        float last = -1;
+        for (auto& k : t["keys"]) {
+          if (!k.is_array() || k.size() != 2 || !k[0].is_number()) w.fail(tf + ".keys", "expected [time, value]");
+          AnimationTrack::Key key;
+          key.t = k[0].get<float>();
+          if (key.t < last) w.fail(tf + ".keys", "times must not go back");
+          last = key.t;
+          using P = AnimationTrack::Property;
+          switch (tr.property) {
+            case P::Sprite: key.s = sprite(k[1], w, tf + ".keys"); break;
+            case P::Active: key.v = {boolean(k[1], w, tf + ".keys") ? 1.f : 0.f, 0, 0}; break;
+            case P::Alpha: key.v = {number(k[1], w, tf + ".keys"), 0, 0}; break;
+            case P::Rotation:
+              key.v = k[1].is_number() ? Vec3{0, 0, k[1].get<float>()} : vec(k[1], w, tf + ".keys");
+              break;
+            case P::Scale:
+              key.v = k[1].is_number() ? Vec3{k[1].get<float>(), k[1].get<float>(), 1} : vec(k[1], w, tf + ".keys", 1);
+              break;
+            case P::Position: key.v = vec(k[1], w, tf + ".keys"); break;
+          }
+          tr.keys.push_back(key);
+        }
+        s.tracks.push_back(std::move(tr));
+      }
+    }
+    return s;
+  }
+
+  // --- second pass: references, fields and bindings ----------------------------------------------------
+  Script* firstScript(const std::string& cls) {
+    Script* found = nullptr;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (found) return;
+      for (auto& c : o.components())
+        if (auto* s = dynamic_cast<Script*>(c.get()); s && cls == s->className()) {
+          found = s;
+          return;
+        }
+      for (auto& ch : o.children()) walk(*ch);
+    };
+    for (GameObject* r : sceneRoots_) walk(*r);
+    if (!found) found = engine_.world().findScript(cls);
+    return found;
+  }
+
+  Binding binding(const json& spec, const Where& w, const std::string& f) {
+    Binding b;
+    std::string call;
+    if (spec.is_string()) {
+      call = spec;
+    } else if (spec.is_object()) {
+      for (auto& [k, v] : spec.items())
+        if (k != "call" && k != "arg" && k != "on") w.fail(f + "." + k, "unknown key");
+      if (!spec.contains("call")) w.fail(f, "expected {\"call\": \"Class.method\"}");
+      call = string(spec["call"], w, f + ".call");
+      if (spec.contains("arg")) {
+        const json& a = spec["arg"];
+        if (a.is_number_integer()) b.arg = a.get<int>();
+        else if (a.is_string()) b.arg = a.get<std::string>();
+        else w.fail(f + ".arg", "expected an integer or a string");
+      }
+    } else {
+      w.fail(f, "expected \"Class.method\" or {\"call\": ..., \"arg\": ..., \"on\": ...}");
+    }
+    size_t dot = call.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) w.fail(f, "expected \"Class.method\"");
+    b.className = call.substr(0, dot);
+    b.method = call.substr(dot + 1);
+    Script* target = nullptr;
+    if (spec.is_object() && spec.contains("on")) {
+      std::string p = string(spec["on"], w, f + ".on");
+      GameObject* o = w.doc->resolve(p);
+      if (!o) w.fail(f + ".on", "no object \"" + p + "\"");
+      for (auto* s : o->getAll<Script>())
+        if (b.className == s->className()) target = s;
+      if (!target) w.fail(f + ".on", "\"" + p + "\" carries no " + b.className);
+    } else {
+      target = firstScript(b.className);
+      if (!target) w.fail(f, "no " + b.className + " in the scene to call");
+    }
+    if (!target->hasMethod(b.method, b.arg))
+      w.fail(f, b.className + " has no method " + b.method +
+                    (std::holds_alternative<std::monostate>(b.arg) ? " without an argument" : " taking that argument"));
+    b.target = target;
+    return b;
+  }
+
+  std::vector<Binding> bindingList(const json& spec, const Where& w, const std::string& f) {
+    std::vector<Binding> out;
+    if (spec.is_array()) {
+      for (size_t i = 0; i < spec.size(); ++i) out.push_back(binding(spec[i], w, f + "[" + std::to_string(i) + "]"));
+    } else if (!spec.is_null()) {
+      out.push_back(binding(spec, w, f));
+    }
+    return out;
+  }
+
+  class FieldReader : public Fields {
+   public:
+    FieldReader(Builder& b, const PendingScript& ps) : b_(b), ps_(ps) {}
+    std::set<std::string> declared;
+    void field(const char* name, FieldRef ref) override {
+      declared.insert(name);
+      const FieldLayer* layer = nullptr;
+      for (auto& l : ps_.layers)
+        if (l.values.contains(name)) layer = &l;
+      if (!layer) return;
+      const json& v = layer->values[name];
+      const Where& w = layer->where;
+      std::string f = std::string(ps_.script->className()) + "." + name;
+      std::visit([&](auto&& r) { read(r, v, w, f); }, ref);
+    }
+    using Fields::method;
+
+   private:
+    GameObject* object(const json& v, const Where& w, const std::string& f) {
+      if (v.is_null()) return nullptr;
+      std::string p = Builder::string(v, w, f);
+      GameObject* o = w.doc->resolve(p);
+      if (!o) w.fail(f, "no object \"" + p + "\"");
+      return o;
+    }
+    std::vector<GameObject*> objects(const json& v, const Where& w, const std::string& f) {
+      if (!v.is_array()) w.fail(f, "expected a list of object paths");
+      std::vector<GameObject*> out;
+      for (size_t i = 0; i < v.size(); ++i) out.push_back(object(v[i], w, f + "[" + std::to_string(i) + "]"));
+      return out;
+    }
+    void read(GameObject** r, const json& v, const Where& w, const std::string& f) { *r = object(v, w, f); }
+    void read(std::vector<GameObject*>* r, const json& v, const Where& w, const std::string& f) { *r = objects(v, w, f); }
+    void read(const ComponentSlot& r, const json& v, const Where& w, const std::string& f) {
+      if (!r.assign(object(v, w, f))) w.fail(f, "\"" + v.get<std::string>() + "\" carries no " + r.typeName);
+    }
+    void read(const ComponentListSlot& r, const json& v, const Where& w, const std::string& f) {
+      size_t bad = 0;
+      if (!r.assign(objects(v, w, f), bad)) w.fail(f + "[" + std::to_string(bad) + "]", "carries no " + r.typeName);
+    }
+    void read(float* r, const json& v, const Where& w, const std::string& f) { *r = Builder::number(v, w, f); }
+    void read(int* r, const json& v, const Where& w, const std::string& f) {
+      if (!v.is_number_integer()) w.fail(f, "expected an integer");
+      *r = v.get<int>();
+    }
+    void read(bool* r, const json& v, const Where& w, const std::string& f) { *r = Builder::boolean(v, w, f); }
+    void read(std::string* r, const json& v, const Where& w, const std::string& f) { *r = Builder::string(v, w, f); }
+    void read(std::optional<std::string>* r, const json& v, const Where& w, const std::string& f) {
+      if (v.is_null()) r->reset();
+      else *r = Builder::string(v, w, f);
+    }
+    void read(Vec2* r, const json& v, const Where& w, const std::string& f) { *r = Builder::vec2(v, w, f); }
+    void read(Vec3* r, const json& v, const Where& w, const std::string& f) { *r = Builder::vec(v, w, f); }
+    void read(SpriteRef* r, const json& v, const Where& w, const std::string& f) { r->name = b_.sprite(v, w, f); }
+    void read(std::vector<SpriteRef>* r, const json& v, const Where& w, const std::string& f) {
+      if (!v.is_array()) w.fail(f, "expected a list of sprites");
+      r->clear();
+      for (auto& e : v) r->push_back({b_.sprite(e, w, f)});
+    }
+    void read(ClipRef* r, const json& v, const Where& w, const std::string& f) { r->name = b_.clip(v, w, f); }
+    void read(std::vector<ClipRef>* r, const json& v, const Where& w, const std::string& f) {
+      if (!v.is_array()) w.fail(f, "expected a list of clips");
+      r->clear();
+      for (auto& e : v) r->push_back({b_.clip(e, w, f)});
+    }
+    void read(std::vector<Binding>* r, const json& v, const Where& w, const std::string& f) {
+      b_.bindings_.push_back({r, v, w, f});
+    }
+    Builder& b_;
+    const PendingScript& ps_;
+  };
+
+  void resolveAll() {
+    for (auto& ps : pendingScripts_) {
+      FieldReader reader(*this, ps);
+      ps.script->declare(reader);
+      for (auto& l : ps.layers)
+        for (auto& [k, v] : l.values.items())
+          if (!reader.declared.count(k)) l.where.fail(std::string(ps.script->className()) + "." + k, "no such field");
+    }
+    for (auto& pb : bindings_) *pb.target = bindingList(pb.spec, pb.where, pb.field);
+  }
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<Doc>> docs_;
+  std::vector<GameObject*> sceneRoots_;
+  std::vector<PendingScript> pendingScripts_;
+  std::vector<PendingBinding> bindings_;
+  int instanceDepth_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> SceneLoader::load(const std::string& file) {
+  return Builder(engine_).loadScene(file);
+}
+
+}  // namespace dig

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace dig {
+
+class Engine;
+
+// The first fault of a data file: the file, the object path, the field, and what is wrong.
+struct LoadError : std::runtime_error {
+  LoadError(const std::string& file, const std::string& path, const std::string& field, const std::string& what);
+  std::string file, path, field;
+};
+
+// Builds the objects of one scene file, with its instanced subtrees, and fills every script's fields.
+class SceneLoader {
+ public:
+  explicit SceneLoader(Engine& engine) : engine_(engine) {}
+  // Throws LoadError on the first fault.
+  std::vector<std::unique_ptr<GameObject>> load(const std::string& file);
+
+ private:
+  Engine& engine_;
+};
+
+// Line and column of a byte offset in a text, for messages.
+std::string placeInText(const std::string& text, size_t offset);
+
+}  // namespace dig

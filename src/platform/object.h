@@ -1,0 +1,195 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace dig {
+
+class Engine;
+class GameObject;
+class Script;
+
+// Every object and component carries a life token, so that a reference kept past the end of its
+// scene (a class-level instance, a late advertisement callback) reads as gone instead of dangling.
+class Lifetime {
+ public:
+  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+  std::weak_ptr<char> token() const { return token_; }
+
+ private:
+  std::shared_ptr<char> token_;
+};
+
+template <class T>
+class Weak {
+ public:
+  Weak() = default;
+  Weak(T* p) : ptr_(p) {
+    if (p) token_ = p->lifetime().token();
+  }
+  T* get() const { return token_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<char> token_;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  // The name the trace and dump use for this kind of component.
+  virtual std::string typeName() const = 0;
+
+  GameObject& object() const { return *object_; }
+  Engine& engine() const;
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Scene data sets the flag before the object is live: nothing is announced.
+  void setEnabledQuiet(bool on) { enabled_ = on; }
+  // Enabled and on an effectively active object.
+  bool isActiveAndEnabled() const;
+  const Lifetime& lifetime() const { return lifetime_; }
+
+ protected:
+  bool attached() const { return object_ != nullptr; }
+  // Called when the component's effective state (enabled and object active) changes.
+  virtual void onActivation(bool /*on*/) {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  Lifetime lifetime_;
+};
+
+// The anchored rectangle of an interface object, laid out inside its parent's rectangle.
+struct RectLayout {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 anchoredPosition{};
+  Vec2 sizeDelta{};
+  Vec2 pivot{0.5f, 0.5f};
+};
+
+class GameObject {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  Engine& engine() const { return *engine_; }
+  const Lifetime& lifetime() const { return lifetime_; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+
+  // Hierarchy.
+  GameObject* parent() const { return parent_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  GameObject* child(int i) const;
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  GameObject& addChild(std::unique_ptr<GameObject> c);
+  std::unique_ptr<GameObject> detachChild(GameObject* c);
+  int siblingIndex() const;
+
+  // Activation: the own flag and the effective one (every ancestor active too).
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const { return effective_; }
+  void setActive(bool on);
+  // Scene data sets the flag before the object is live: nothing is announced.
+  void setActiveQuiet(bool on) { active_ = on; }
+
+  // Transform. Rotation is Euler degrees; the 2D game turns about z.
+  Vec3 localPosition() const;
+  void setLocalPosition(Vec3 p);
+  Vec3 position() const;
+  void setPosition(Vec3 p);
+  Vec3 localRotation() const { return rotation_; }
+  void setLocalRotation(Vec3 r) { rotation_ = r; }
+  Vec3 rotation() const;
+  void setRotation(Vec3 r);
+  Vec3 localScale() const { return scale_; }
+  void setLocalScale(Vec3 s) { scale_ = s; }
+  Vec3 lossyScale() const;
+  Affine localMatrix() const;
+  Affine worldMatrix() const;
+
+  // Interface rectangle (present on interface objects only).
+  bool hasRect() const { return rect_.has_value(); }
+  RectLayout* rectLayout() { return rect_ ? &*rect_ : nullptr; }
+  const RectLayout* rectLayout() const { return rect_ ? &*rect_ : nullptr; }
+  void setRectLayout(const RectLayout& r) { rect_ = r; }
+  void setAnchors(Vec2 min, Vec2 max);
+  Vec2 anchoredPosition() const { return rect_ ? rect_->anchoredPosition : Vec2{}; }
+  void setAnchoredPosition(Vec2 p);
+  void setRectZ(float z) { rectZ_ = z; }
+  // The object's extent in its own local units, as a rectangle around its pivot; none when it has no size.
+  std::optional<Rect> localRect() const;
+  void setExtent(Vec2 size) { extent_ = size; }
+  bool hasExplicitExtent() const { return extent_.has_value(); }
+  // Resolves an interface rectangle's size against its parent; plain objects use their extent.
+  Vec2 size() const;
+  void setSize(Vec2 s);
+
+  // Components.
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getAll() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  Component& addComponent(std::unique_ptr<Component> c);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Kept alive across scene loads.
+  bool persistent() const { return persistent_; }
+  bool doomed() const { return doomed_; }
+
+ private:
+  friend class World;
+  friend class Component;
+  void updateEffective(bool parentEffective);
+  Vec2 parentRectSize() const;
+  Vec2 anchorReference() const;
+
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool effective_ = false;
+  bool persistent_ = false;
+  bool attached_ = false;  // a root that is in the world
+  bool doomed_ = false;    // destroyed at the end of this frame
+  Vec3 position_{};  // plain objects only; interface objects keep an anchored position
+  float rectZ_ = 0;
+  Vec3 rotation_{};
+  Vec3 scale_{1, 1, 1};
+  std::optional<RectLayout> rect_;
+  std::optional<Vec2> extent_;
+  Lifetime lifetime_;
+};
+
+}  // namespace dig

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace dig {
+
+class Engine;
+
+struct WindowOptions {
+  int width = 1280, height = 720;  // the window's first size; the canvas letterboxes inside it
+  double speed = 1;                // game time runs this much faster than real time
+  bool windowed = false;           // never switch to full screen
+  std::optional<Rect> safeArea;    // when set, the safe area reported instead of the window's
+};
+
+// Draws with SDL's software renderer into an off-screen surface of the given size: headless
+// screenshots, and the same pictures a window shows.
+std::unique_ptr<Renderer> makeSoftwareRenderer(Engine& engine, int width, int height);
+
+// Opens the window (with sound when a device exists), then runs frames until the window closes
+// or `betweenFrames` returns false. Returns the process exit code: 2 when no display can be opened.
+int runWindow(Engine& engine, const WindowOptions& options, const std::function<bool()>& betweenFrames,
+              std::unique_ptr<Renderer>* rendererOut);
+
+}  // namespace dig

@@ -1,0 +1,127 @@
+#include "platform/services.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/loader.h"
+#include "platform/trace.h"
+
+namespace dig {
+
+void Analytics::progression(const std::string& status, const std::vector<std::string>& names) {
+  sent_.push_back({status, names});
+  if (trace_.on()) trace_.write("analytics", {{"status", status}, {"names", names}});
+  if (file_.empty()) return;
+  std::ofstream out(file_, std::ios::app);
+  if (!out) return;
+  nlohmann::json line = {{"t", std::round(now_ * 1000.0) / 1000.0}, {"status", status}, {"names", names}};
+  out << line.dump() << "\n";
+}
+
+// --- advertising ------------------------------------------------------------------------------------
+
+void Ads::showInterstitial(const std::string& placement) {
+  if (trace_.on()) trace_.write("ad", {{"kind", "interstitial"}, {"placement", placement}});
+  if (!fill_ || card_) return;
+  card_ = Card{false, placement, now_, false, {}};
+}
+
+void Ads::showRewarded(const std::string& placement, std::function<void()> onReward) {
+  if (trace_.on()) trace_.write("ad", {{"kind", "rewarded"}, {"placement", placement}});
+  if (!fill_ || card_) return;
+  card_ = Card{true, placement, now_, false, std::move(onReward)};
+}
+
+void Ads::showBanner() {
+  if (trace_.on()) trace_.write("ad", {{"kind", "bannerShow"}});
+  banner_ = fill_;
+}
+
+void Ads::hideBanner() {
+  if (trace_.on()) trace_.write("ad", {{"kind", "bannerHide"}});
+  banner_ = false;
+}
+
+void Ads::openPrivacyPolicy() {
+  if (trace_.on()) trace_.write("ad", {{"kind", "privacy"}});
+  if (privacyOpener_) privacyOpener_();
+}
+
+void Ads::close() {
+  if (!card_) return;
+  // A rewarded card closed after its full showing has already paid; closing never takes it back.
+  card_.reset();
+}
+
+void Ads::tick() {
+  if (!card_) return;
+  if (now_ - card_->shownAt + 1e-6 < kCloseAfter) return;
+  if (card_->rewarded && !card_->rewardGiven) {
+    card_->rewardGiven = true;
+    auto reward = card_->onReward;
+    std::string placement = card_->placement;
+    if (trace_.on()) trace_.write("ad", {{"kind", "reward"}, {"placement", placement}});
+    if (reward) reward();
+  }
+  if (autoClose_) card_.reset();
+}
+
+// --- application ------------------------------------------------------------------------------------
+
+std::string AppSettings::load(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return file + ": cannot be read";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    return file + ": " + placeInText(text, e.byte) + ": not valid JSON";
+  }
+  for (auto [key, target] : {std::pair{"applicationId", &applicationId}, std::pair{"privacyPolicyUrl", &privacyPolicyUrl},
+                             std::pair{"storeUrl", &storeUrl}}) {
+    if (!j.contains(key) || !j[key].is_string()) return file + ": \"" + key + "\": expected a string";
+    *target = j[key];
+  }
+  return {};
+}
+
+void App::openUrl(const std::string& url) {
+  if (trace_.on()) trace_.write("url", {{"url", url}});
+  if (urlOpener_) urlOpener_(url);
+}
+
+void App::requestResolution(int w, int h, bool full) {
+  if (trace_.on()) trace_.write("resolution", {{"w", w}, {"h", h}, {"full", full}});
+  if (resolution_) resolution_(w, h, full);
+}
+
+void App::debugLog(const std::string& text) {
+  if (!quietLog_) std::cerr << text << "\n";
+  trace_.log(text);
+}
+
+void App::setScreen(int w, int h) {
+  screenW_ = w;
+  screenH_ = h;
+}
+
+std::string urlEncode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace dig

@@ -1,0 +1,89 @@
+#include "platform/trace.h"
+
+#include <cmath>
+
+#include "platform/fields_json.h"
+#include "platform/object.h"
+#include "platform/script.h"
+
+namespace dig {
+
+std::string objectPath(const GameObject& o) {
+  std::string seg = o.name();
+  if (const GameObject* p = o.parent()) {
+    int same = 0, index = 0;
+    for (auto& c : p->children()) {
+      if (c->name() != o.name()) continue;
+      if (c.get() == &o) index = same;
+      ++same;
+    }
+    if (same > 1) seg += "[" + std::to_string(index) + "]";
+    return objectPath(*p) + "/" + seg;
+  }
+  return seg;
+}
+
+Trace::~Trace() {
+  if (out_ && ownsFile_) fclose(out_);
+}
+
+bool Trace::open(const std::string& file, std::string& error) {
+  if (file == "-") {
+    out_ = stdout;
+    return true;
+  }
+  out_ = fopen(file.c_str(), "w");
+  if (!out_) {
+    error = "cannot write the trace file " + file;
+    return false;
+  }
+  ownsFile_ = true;
+  return true;
+}
+
+void Trace::write(const char* ev, nlohmann::json fields) {
+  if (!out_) return;
+  nlohmann::json line = nlohmann::json::object();
+  line["t"] = std::round(now_ * 1000.0) / 1000.0;
+  line["ev"] = ev;
+  for (auto& [k, v] : fields.items()) line[k] = v;
+  std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  s += '\n';
+  fwrite(s.data(), 1, s.size(), out_);
+  fflush(out_);
+}
+
+void Trace::active(const GameObject& o, bool shown) {
+  if (on()) write("active", {{"obj", objectPath(o)}, {"on", shown}});
+}
+void Trace::enabled(const GameObject& o, const std::string& comp, bool isOn) {
+  if (on()) write("enabled", {{"obj", objectPath(o)}, {"comp", comp}, {"on", isOn}});
+}
+void Trace::anchors(const GameObject& o, Vec2 min, Vec2 max) {
+  if (on()) write("anchors", {{"obj", objectPath(o)}, {"min", toJson(min)}, {"max", toJson(max)}});
+}
+void Trace::fill(const GameObject& o, float v) {
+  if (on()) write("fill", {{"obj", objectPath(o)}, {"value", v}});
+}
+void Trace::text(const GameObject& o, const std::string& t) {
+  if (on()) write("text", {{"obj", objectPath(o)}, {"text", t}});
+}
+void Trace::sprite(const GameObject& o, const std::string& s) {
+  if (on()) write("sprite", {{"obj", objectPath(o)}, {"sprite", s}});
+}
+void Trace::color(const GameObject& o, Color c) {
+  if (on()) write("color", {{"obj", objectPath(o)}, {"rgba", colorBytes(c)}});
+}
+void Trace::log(const std::string& text) {
+  if (on()) write("log", {{"text", text}});
+}
+void Trace::script(const Script& s) {
+  if (on())
+    write("script", {{"class", s.className()}, {"obj", objectPath(s.object())}, {"fields", fieldsToJson(s)}});
+}
+
+nlohmann::json toJson(Vec3 v) { return {v.x, v.y, v.z}; }
+nlohmann::json toJson(Vec2 v) { return {v.x, v.y}; }
+nlohmann::json colorBytes(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+}  // namespace dig

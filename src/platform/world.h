@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace dig {
+
+class Engine;
+class Script;
+class Component;
+
+// The loaded scene, the objects kept alive across loads, and the build list.
+class World {
+ public:
+  explicit World(Engine& engine) : engine_(engine) {}
+  ~World();
+
+  // The build list (scenes/build.json): scene names in build order, and their files.
+  std::string loadBuildList(const std::string& file);
+  int buildIndexOf(const std::string& name) const;
+  const std::vector<std::string>& buildNames() const { return buildNames_; }
+
+  // Loads are deferred to the end of the frame; an unknown name is reported and changes nothing.
+  bool requestLoad(const std::string& name);
+  bool requestLoad(int buildIndex);
+  // Loads now (start-up, tests). Returns an error message, empty on success.
+  std::string loadNow(const std::string& name);
+  bool loadPending() const { return pending_.has_value(); }
+  // Performs the deferred load and the deferred destroys; the engine calls it at the end of a frame.
+  void endOfFrame();
+  const std::string& sceneName() const { return sceneName_; }
+  int loadCount() const { return loadCount_; }
+  const std::string& lastError() const { return lastError_; }
+
+  // Roots of the loaded scene, then the kept-alive roots.
+  std::vector<GameObject*> roots() const;
+  GameObject* find(const std::string& name) const;  // active objects only
+  GameObject* findPath(const std::string& path) const;
+  Script* findScript(const std::string& className, bool includeInactive = true) const;
+  template <class T>
+  T* findFirst(bool includeInactive = true) const {
+    return dynamic_cast<T*>(findScript(T::kTypeName, includeInactive));
+  }
+  void forEach(const std::function<void(GameObject&)>& f) const;
+
+  void keepAlive(GameObject& o);
+  void destroy(GameObject& o);
+
+  // Called by objects and components when their flags change.
+  void activationChanged(GameObject& o);
+  void componentToggled(Component& c, bool on);
+
+  // Puts freshly built roots into the world, as a scene load does (tests build scenes by hand).
+  void adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::string& sceneName);
+
+  void markStarted(Script& s);
+
+  // Scripts waiting for their first frame.
+  std::vector<Weak<Script>>& pendingStarts() { return pendingStarts_; }
+  std::vector<Weak<Script>>& updaters() { return updaters_; }
+  std::vector<Weak<Component>>& ticking() { return ticking_; }
+  std::vector<Weak<class Collider>>& colliders() { return colliders_; }
+
+ private:
+  void unloadScene();
+  void propagate(GameObject& o, bool parentEffective);
+  void notify(GameObject& o, bool on);
+  void notifyTree(GameObject& o, bool on);
+  void awakeTree(GameObject& o, bool parentEffective);
+  void registerTree(GameObject& o);
+
+  Engine& engine_;
+  std::vector<std::string> buildNames_;
+  std::vector<std::string> buildFiles_;
+  std::vector<std::unique_ptr<GameObject>> sceneRoots_;
+  std::vector<std::unique_ptr<GameObject>> keptRoots_;
+  std::string sceneName_;
+  std::optional<std::string> pending_;
+  std::vector<GameObject*> doomed_;
+  std::vector<Weak<Script>> pendingStarts_;
+  std::vector<Weak<Script>> updaters_;
+  std::vector<Weak<Component>> ticking_;
+  std::vector<Weak<Collider>> colliders_;
+  int loadCount_ = 0;
+  std::string lastError_;
+};
+
+}  // namespace dig
