@@ -1,3 +1,5 @@
+#include "game_scripts.h"
+
 #include "app/session.h"
 #include "platform/engine.h"
 
@@ -5,7 +7,13 @@ namespace dig {
 
 void registerGameScripts(Engine& engine) {
   ScriptRegistry& r = engine.scripts();
-  (void)r;
+  registerFlowScripts(r);
+  registerSoundScripts(r);
+  registerAdsScripts(r);
+  registerWorkshopScripts(r);
+  registerSiteScripts(r);
+  registerStructureScripts(r);
+  registerFinishingScripts(r);
 }
 
 }  // namespace dig

@@ -9,21 +9,6 @@
 
 using namespace dig;
 
-namespace {
-int runHeadless(Engine& engine, const Options& o, Player* player) {
-  std::unique_ptr<Renderer> renderer;
-  if (player) {
-    renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
-    player->setRenderer(renderer.get());
-  }
-  double maxSeconds = o.maxSeconds.value_or(3600);
-  while (true) {
-    if (player && !player->betweenFrames()) return player->exitCode();
-    if (engine.time() + 1e-9 >= maxSeconds) return 0;
-    engine.stepFixed();
-  }
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   Options o;
@@ -64,6 +49,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Renderer> renderer;
   auto between = [&]() {
     if (player) {
+      if (renderer) player->setRenderer(renderer.get());
       if (!player->betweenFrames()) return false;
     }
     return !(o.maxSeconds && engine.time() + 1e-9 >= *o.maxSeconds);

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "flow/selection_state.h"
+#include "app/player.h"
+#include "flow/SelectionManager2.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/engine.h"
 
 namespace dig {
@@ -35,12 +37,26 @@ std::string setUpSession(Engine& engine, const Options& o) {
   engine.ads().setAutoClose(o.headless);
   if (o.screen) engine.app().setScreen(o.screen->first, o.screen->second);
   if (o.safeArea) engine.app().setSafeArea(*o.safeArea);
-  if (o.select) SelectionState::pick(o.select->first - 1, o.select->second);
+  if (o.select) SelectionManager2::select(o.select->first - 1, o.select->second);
 
   std::string first = o.start ? *o.start : engine.world().buildNames().front();
   if (engine.world().buildIndexOf(first) < 0) return "--start: scene \"" + first + "\" is not in scenes/build.json";
   if (std::string err = engine.world().loadNow(first); !err.empty()) return err;
   return {};
+}
+
+int runHeadless(Engine& engine, const Options& o, Player* player) {
+  std::unique_ptr<Renderer> renderer;
+  if (player) {
+    renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
+    player->setRenderer(renderer.get());
+  }
+  double maxSeconds = o.maxSeconds.value_or(3600);
+  while (true) {
+    if (player && !player->betweenFrames()) return player->exitCode();
+    if (engine.time() + 1e-9 >= maxSeconds) return 0;
+    engine.stepFixed();
+  }
 }
 
 }  // namespace dig

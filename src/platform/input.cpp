@@ -238,7 +238,9 @@ void Contacts::tick() {
       if (!listening[i] && !listening[j]) continue;
       if (&live[i]->object() == &live[j]->object()) continue;
       if (!overlap(shapes[i], shapes[j])) continue;
-      auto key = std::minmax<const void*>(live[i], live[j]);
+      const void* a = live[i];
+      const void* b = live[j];
+      std::pair<const void*, const void*> key = a < b ? std::pair{a, b} : std::pair{b, a};
       now.insert(key);
       if (!touching_.count(key)) started.push_back({live[i], live[j]});
     }

@@ -80,10 +80,10 @@ void Scheduler::tick() {
 
 void Scheduler::sweep() {
   if (depth_ > 0) return;  // never free a frame that is running further up the stack
-  auto ended = [](const Entry& e) { return e.killed || e.handle.done(); };
-  for (auto& e : entries_)
-    if (ended(e)) e.handle.destroy();
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), ended), entries_.end());
+  auto live = std::stable_partition(entries_.begin(), entries_.end(),
+                                    [](const Entry& e) { return !e.killed && !e.handle.done(); });
+  for (auto it = live; it != entries_.end(); ++it) it->handle.destroy();
+  entries_.erase(live, entries_.end());
 }
 
 }  // namespace dig

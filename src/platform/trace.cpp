@@ -23,8 +23,12 @@ std::string objectPath(const GameObject& o) {
   return seg;
 }
 
-Trace::~Trace() {
+Trace::~Trace() { close(); }
+
+void Trace::close() {
   if (out_ && ownsFile_) fclose(out_);
+  out_ = nullptr;
+  ownsFile_ = false;
 }
 
 bool Trace::open(const std::string& file, std::string& error) {

@@ -23,6 +23,7 @@ class Trace {
   // "-" is standard output.
   bool open(const std::string& file, std::string& error);
   bool on() const { return out_ != nullptr; }
+  void close();
   void write(const char* ev, nlohmann::json fields);
 
   void active(const GameObject& o, bool shown);

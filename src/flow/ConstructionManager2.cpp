@@ -1,0 +1,56 @@
+#include "flow/ConstructionManager2.h"
+
+#include "flow/SelectionManager2.h"
+#include "platform/engine.h"
+#include "sound/SoundManager2.h"
+
+namespace dig {
+
+void ConstructionManager2::declare(Fields& f) {
+  f.field("constructionPanel", &constructionPanel);
+  f.field("house1", &house1);
+  f.field("house2", &house2);
+  f.field("house3", &house3);
+  f.field("house4", &house4);
+  f.component("levelComplete", levelComplete);
+  f.component("taskComplete", taskComplete);
+  f.method("homeClick", [this] { homeClick(); });
+  f.method("OnClickNext", [this] { OnClickNext(); });
+}
+
+namespace {
+void show(const std::vector<GameObject*>& list, int i) {
+  if (i >= 0 && i < static_cast<int>(list.size()) && list[i]) list[i]->setActive(true);
+}
+}  // namespace
+
+void ConstructionManager2::start() {
+  using S = SelectionManager2;
+  // Each test stands on its own and only ever shows.
+  int n = S::sceneNum;
+  if (n == 1) show(constructionPanel, 0);
+  if (n >= 2 && n <= 6) show(constructionPanel, n);
+  if (n == 10) show(constructionPanel, 1);
+  if (n == 11) show(constructionPanel, 7);
+  if (n >= 7 && n <= 9) {
+    if (S::isHouse1) show(house1, n - 7);
+    if (S::isHouse2) show(house2, n - 7);
+    if (S::isHouse3) show(house3, n - 7);
+    if (S::isHouse4) show(house4, n - 7);
+  }
+  instance = this;
+  if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();
+}
+
+void ConstructionManager2::homeClick() {
+  engine().world().requestLoad("HouseSelectionScene");
+  if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
+  engine().ads().showInterstitial("TestAds");
+}
+
+void ConstructionManager2::OnClickNext() {
+  engine().analytics().progression("complete", {"Main_Level" + std::to_string(SelectionManager2::HouseNum),
+                                                "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
+}
+
+}  // namespace dig

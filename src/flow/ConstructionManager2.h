@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/script.h"
+
+namespace dig {
+
+// The building site's director: shows the one panel of the current sub-level and house, and owns
+// the two celebrations every activity ends with.
+class ConstructionManager2 : public Script {
+ public:
+  static constexpr const char* kTypeName = "ConstructionManager2";
+  const char* className() const override { return kTypeName; }
+
+  std::vector<GameObject*> constructionPanel;
+  std::vector<GameObject*> house1, house2, house3, house4;
+  ParticleEffect* levelComplete = nullptr;
+  ParticleEffect* taskComplete = nullptr;
+  static inline Weak<ConstructionManager2> instance;
+
+  void declare(Fields& f) override;
+  void start() override;
+  void homeClick();
+  void OnClickNext();
+};
+
+}  // namespace dig

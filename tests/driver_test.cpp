@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/player.h"
+#include "app/session.h"
+#include "test_support.h"
+
+namespace dig::test {
+namespace {
+
+std::vector<nlohmann::json> readTrace(const std::string& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+// Plays a play file against the test scenes in this process, with a trace.
+struct Played {
+  int code;
+  std::string message;
+  std::vector<nlohmann::json> trace;
+  std::string dir;
+};
+
+Played play(const std::string& commands, TestGame& g) {
+  Played r;
+  r.dir = tempDir();
+  std::string traceFile = r.dir + "/trace.jsonl";
+  writeFile(r.dir + "/play.txt", commands);
+  std::string err;
+  EXPECT_TRUE(g.engine.trace().open(traceFile, err));
+  g.load("First");
+  Player player(g.engine);
+  EXPECT_TRUE(player.load(r.dir + "/play.txt", err)) << err;
+  Options o;
+  o.headless = true;
+  r.code = runHeadless(g.engine, o, &player);
+  r.message = player.message();
+  g.engine.trace().close();
+  r.trace = readTrace(traceFile);
+  return r;
+}
+
+std::vector<nlohmann::json> events(const Played& p, const std::string& ev) {
+  std::vector<nlohmann::json> out;
+  for (auto& e : p.trace)
+    if (e["ev"] == ev) out.push_back(e);
+  return out;
+}
+
+TEST(Driver, TapsWaitsAndTheTraceWithItsTimes) {
+  TestGame g;
+  Played p = play(
+      "# a comment, then a blank line\n\n"
+      "wait 0.5\n"
+      "tap Canvas/Front\n"
+      "tap Probe.list[0]\n"  // Child has no rectangle: this must fail the run
+      "quit\n",
+      g);
+  EXPECT_EQ(p.code, 2);
+  EXPECT_NE(p.message.find("play.txt:5:"), std::string::npos) << p.message;
+  EXPECT_NE(p.message.find("has no rectangle"), std::string::npos) << p.message;
+  auto scripts = events(p, "script");
+  ASSERT_FALSE(scripts.empty());
+  EXPECT_EQ(scripts[0]["class"], "Probe");
+  EXPECT_EQ(scripts[0]["obj"], "Keeper");
+  nlohmann::json rootFields;
+  for (auto& s : scripts)
+    if (s["obj"] == "Root") rootFields = s["fields"];
+  EXPECT_EQ(rootFields["other"], "Root/Hidden/Deep");
+  EXPECT_EQ(rootFields["list"], nlohmann::json::parse(R"(["Root/Child", null])"));
+  EXPECT_EQ(rootFields["onPing"], nlohmann::json::array());
+  EXPECT_EQ(events(p, "scene")[0]["name"], "First");
+  EXPECT_EQ(events(p, "scene")[0]["t"], 0.0);
+  // The press and click happen between frames, at the time of the last one.
+  bool pinged = false;
+  for (auto& e : Probe::log) pinged = pinged || e == "root:ping front@30";
+  EXPECT_TRUE(pinged);
+}
+
+TEST(Driver, TargetsByFieldPathAndNameAndADumpThatNamesEveryObject) {
+  TestGame g2;
+  std::string dir = tempDir();
+  Played q = play("tap Front\ndrag Canvas/Item to Canvas/Slot 0.25\ndump " + dir + "/dump.json\nquit\nwait 100\n", g2);
+  EXPECT_EQ(q.code, 0);
+  EXPECT_NEAR(g2.engine.time(), 16.0 / 60, 1e-9);  // the drag's 15 steps and the frame before the release
+  auto d = nlohmann::json::parse(readFile(dir + "/dump.json"));
+  EXPECT_EQ(d["scene"], "First");
+  const nlohmann::json* canvas = nullptr;
+  for (auto& o : d["objects"])
+    if (o["name"] == "Canvas") canvas = &o;
+  ASSERT_NE(canvas, nullptr);
+  std::vector<std::string> paths;
+  for (auto& c : (*canvas)["children"]) paths.push_back(c["path"]);
+  EXPECT_EQ(paths, (std::vector<std::string>{"Canvas/Back", "Canvas/Front", "Canvas/Ghost", "Canvas/Corner",
+                                             "Canvas/Item", "Canvas/Slot[0]", "Canvas/Slot[1]"}));
+  auto& front = (*canvas)["children"][1];
+  EXPECT_EQ(front["rect"], nlohmann::json::parse("[860, 440, 200, 200]"));
+  EXPECT_EQ(front["components"][1]["bindings"]["click"], "Probe.Ping(front)");
+  EXPECT_EQ(front["components"][0]["color"], nlohmann::json::parse("[40, 200, 40, 255]"));
+  EXPECT_EQ(g2.script<Dragger>("Canvas/Item").events.front(), "begin");
+}
+
+TEST(Driver, UntilSceneWaitsForALoadAndTimesOutWithExitCode3) {
+  TestGame g;
+  Played p = play("until-scene Second 0.5\n", g);
+  EXPECT_EQ(p.code, 3);
+  EXPECT_NEAR(g.engine.time(), 0.5, 1.0 / 60);
+}
+
+TEST(Driver, ALineThatCantBeParsedStopsTheRunNamingTheLine) {
+  std::string dir = tempDir();
+  struct Case {
+    std::string text;
+    std::string line;
+  };
+  std::vector<Case> cases = {{"wait\n", ":1:"},          {"wait 1\nfly away\n", ":2:"}, {"wait -1\n", ":1:"},
+                             {"drag A B\n", ":1:"},      {"safe-area 1 2 3\n", ":1:"}, {"until-scene\n", ":1:"},
+                             {"quit now\n", ":1:"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFile(dir + "/p.txt", c.text);
+    TestGame g;
+    Player player(g.engine);
+    std::string err;
+    EXPECT_FALSE(player.load(dir + "/p.txt", err));
+    EXPECT_NE(err.find("p.txt" + c.line), std::string::npos) << err;
+  }
+}
+
+// The real binary, for what only the command line shows.
+struct BinaryRun {
+  int code;
+  std::string out;
+};
+BinaryRun runBinary(const std::string& args) {
+  std::string cmd = std::string("DIG_AND_BUILD_DATA=") + DIG_TEST_DATA + " " + DIG_BINARY + " " + args + " 2>&1";
+  FILE* f = popen(cmd.c_str(), "r");
+  BinaryRun r{-1, {}};
+  char buf[512];
+  while (fgets(buf, sizeof buf, f)) r.out += buf;
+  int status = pclose(f);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
+  std::vector<std::string> bad = {"--bogus", "--select 5:1", "--select 1", "--seed x", "--ads maybe",
+                                  "--safe-area 1,2,3", "--screen 10", "--max-seconds -1", "--speed 0",
+                                  "--headless --start Nowhere", "--headless --play /nonexistent/file"};
+  for (auto& a : bad) {
+    SCOPED_TRACE(a);
+    BinaryRun r = runBinary(a);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+  BinaryRun help = runBinary("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--safe-area X,Y,W,H"), std::string::npos);
+}
+
+TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {
+  std::string dir = tempDir();
+  BinaryRun r = runBinary("--headless --start Plain --max-seconds 2 --prefs " + dir + "/p.json --trace " + dir + "/t.jsonl");
+  EXPECT_EQ(r.code, 0) << r.out;
+  auto t = readTrace(dir + "/t.jsonl");
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t[0]["ev"], "scene");
+  EXPECT_EQ(t[0]["name"], "Plain");
+}
+
+}  // namespace
+}  // namespace dig::test

@@ -1,0 +1,76 @@
+#include "game_support.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "app/options.h"
+#include "app/player.h"
+#include "app/session.h"
+#include "flow/SelectionManager2.h"
+#include "test_support.h"
+
+namespace dig::test {
+
+GameRun::GameRun(const std::string& startScene, const std::string& select, const std::vector<std::string>& args) {
+  dir_ = tempDir();
+  prefsFile_ = dir_ + "/prefs.json";
+  traceFile_ = dir_ + "/trace.jsonl";
+  SelectionManager2::resetSelection();
+  registerGameScripts(engine);
+  engine.app().setQuietLog(true);
+  std::vector<std::string> argv = {"dig-and-build", "--headless", "--start", startScene, "--prefs", prefsFile_,
+                                   "--trace", traceFile_};
+  if (!select.empty()) argv.insert(argv.end(), {"--select", select});
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  Options o;
+  std::string err;
+  if (!parseOptions(static_cast<int>(raw.size()), raw.data(), o, err)) throw std::runtime_error(err);
+  err = setUpSession(engine, o);
+  if (!err.empty()) throw std::runtime_error(err);
+}
+
+GameRun::~GameRun() = default;
+
+int GameRun::play(const std::string& commands) {
+  std::string file = dir_ + "/play.txt";
+  writeFile(file, commands);
+  Player p(engine);
+  std::string err;
+  if (!p.load(file, err)) throw std::runtime_error(err);
+  Options o;
+  o.headless = true;
+  o.maxSeconds = 1e9;
+  int code = runHeadless(engine, o, &p);
+  message_ = p.message();
+  return code;
+}
+
+std::vector<nlohmann::json> GameRun::events(const std::string& ev) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(traceFile_);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line);
+    if (ev.empty() || j["ev"] == ev) out.push_back(j);
+  }
+  return out;
+}
+
+std::vector<double> GameRun::times(const std::string& ev, const std::string& key, const std::string& value) {
+  std::vector<double> out;
+  for (auto& e : events(ev))
+    if (e.contains(key) && e[key].is_string() && e[key] == value) out.push_back(e["t"].get<double>());
+  return out;
+}
+
+GameObject& GameRun::at(const std::string& target) {
+  Player p(engine);
+  std::string why;
+  GameObject* o = p.resolve(target, why);
+  if (!o) throw std::runtime_error(why);
+  return *o;
+}
+
+}  // namespace dig::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace dig::test {
+
+// The real game headless: its scripts, its scene files, a preference store and a trace of its own.
+// Behaviour tests drive it with play-file commands, through the same input path as a finger.
+class GameRun {
+ public:
+  // `select` is "H:S" as on the command line, or empty; `args` adds further options.
+  explicit GameRun(const std::string& startScene, const std::string& select = "",
+                   const std::vector<std::string>& args = {});
+  ~GameRun();
+  Engine engine;
+
+  // Runs play-file commands ("wait 1.5", "tap LandPlowing2.handle", ...); returns the exit code.
+  int play(const std::string& commands);
+  // Every trace event so far, or those of one kind.
+  std::vector<nlohmann::json> events(const std::string& ev = "");
+  // Times of the events of one kind whose field `key` equals `value`.
+  std::vector<double> times(const std::string& ev, const std::string& key, const std::string& value);
+  GameObject& at(const std::string& target);
+  template <class T>
+  T& script() {
+    T* s = engine.world().findFirst<T>();
+    if (!s) throw std::runtime_error(std::string("no ") + T::kTypeName + " loaded");
+    return *s;
+  }
+  const std::string& prefsFile() const { return prefsFile_; }
+  const std::string& dir() const { return dir_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string dir_, prefsFile_, traceFile_, message_;
+};
+
+}  // namespace dig::test

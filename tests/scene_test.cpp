@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/loader.h"
+#include "test_support.h"
+
+namespace dig::test {
+namespace {
+
+TEST(Scene, FieldsReferencesAndInstancesAreFilledFromSceneData) {
+  TestGame g;
+  g.load("First");
+  Probe& root = g.script<Probe>("Root");
+  EXPECT_EQ(root.label, "root");
+  EXPECT_EQ(root.other, &g.at("Root/Hidden/Deep"));
+  ASSERT_EQ(root.list.size(), 2u);
+  EXPECT_EQ(root.list[0], &g.at("Root/Child"));
+  EXPECT_EQ(root.list[1], nullptr);
+
+  // An instance takes its overrides; its own references point inside the instanced file.
+  Probe& a = g.script<Probe>("BadgeA");
+  EXPECT_EQ(a.label, "badge-a");
+  EXPECT_EQ(a.other, &g.at("Root"));
+  EXPECT_EQ(g.at("BadgeA/Label").get<Text>()->text(), "A");
+  EXPECT_EQ(g.at("BadgeA").localPosition(), (Vec3{100, 200, 0}));
+  Probe& b = g.script<Probe>("BadgeB");
+  EXPECT_EQ(b.other, &g.at("BadgeB/Label"));
+  EXPECT_FALSE(g.at("BadgeB").activeSelf());
+  EXPECT_EQ(g.at("BadgeB/Label").get<Text>()->text(), "?");
+  // A sprite sized by nothing else takes its own size.
+  EXPECT_EQ(g.at("Canvas/Item").size(), (Vec2{120, 80}));
+}
+
+TEST(Scene, AKeptAliveObjectSurvivesALoadAndTheOldSceneGoes) {
+  TestGame g;
+  g.load("First");
+  g.frames(1);  // the keeper keeps itself alive on its first frame
+  GameObject* keeper = &g.at("Keeper");
+  Weak<GameObject> child = &g.at("Root/Child");
+  ASSERT_TRUE(g.engine.world().requestLoad("Second"));
+  g.frames(1);
+  EXPECT_EQ(g.engine.world().sceneName(), "Second");
+  EXPECT_FALSE(child);
+  EXPECT_EQ(g.engine.world().findPath("Keeper"), g.engine.world().roots().front());
+  // The loaded scene's own Keeper comes first; the kept one is still there after it.
+  auto roots = g.engine.world().roots();
+  EXPECT_EQ(roots.back(), keeper);
+  EXPECT_EQ(keeper->get<Probe>()->label, "keeper");
+}
+
+TEST(Scene, AnUnknownSceneOrABrokenFileChangesNothing) {
+  TestGame g;
+  g.load("First");
+  EXPECT_FALSE(g.engine.world().requestLoad("Nowhere"));
+  EXPECT_FALSE(g.engine.world().requestLoad(7));
+  ASSERT_TRUE(g.engine.world().requestLoad("Broken"));
+  g.frames(1);
+  EXPECT_EQ(g.engine.world().sceneName(), "First");
+  EXPECT_NO_THROW(g.at("Root/Child"));
+  EXPECT_EQ(g.engine.world().lastError(),
+            "scenes/broken.json: Root/Leaf: \"Probe.other\": no object \"Root/Nowhere\"");
+}
+
+TEST(Scene, TheLoaderNamesTheFileTheObjectAndTheFieldOfTheFirstFault) {
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"syntax", "{\"objects\": [\n  {\"name\": \"A\",,}]}", "line 2, column 16: not valid JSON"},
+      {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "A: \"colour\": unknown key"},
+      {"no name", R"({"objects": [{"children": []}]})", "\"name\": every object needs a name"},
+      {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Rocket"}]}]}]})",
+       "A/B: \"components[0].type\": no component or script class named \"Rocket\""},
+      {"bad field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"speed": "fast"}}]}]})",
+       "A: \"Probe.speed\": expected a number"},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"sped": 1}}]}]})",
+       "A: \"Probe.sped\": no such field"},
+      {"missing sprite", R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "nope"}]}]})",
+       "A: \"components[0].sprite\": no sprite \"nope\" under assets/sprites"},
+      {"bad method", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "click": "Probe.Pong"}]}]})",
+       "A: \"components[1].click\": Probe has no method Pong without an argument"},
+      {"argument type", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "click": {"call": "Probe.Poke", "arg": 3}}]}]})",
+       "Probe has no method Poke taking that argument"},
+      {"wrong component", R"({"objects": [{"name": "A", "components": [{"type": "Image"}]}, {"name": "B", "components": [{"type": "Probe", "fields": {"onPing": ["Dragger.Go"]}}]}]})",
+       "B: \"Probe.onPing[0]\": no Dragger in the scene to call"},
+      {"escaping instance", R"({"objects": [{"instance": "../secret.json"}]})",
+       "\"instance\": \"../secret.json\" is not a plain relative name"},
+  };
+  std::string dir = tempDir();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame g;
+    std::string file = dir + "/case.json";
+    writeFile(file, c.json);
+    try {
+      SceneLoader(g.engine).load(file);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find(c.message), std::string::npos) << m;
+      EXPECT_EQ(m.rfind(file, 0), 0u) << m;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dig::test

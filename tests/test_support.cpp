@@ -1,0 +1,73 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace dig::test {
+
+TestGame::TestGame() {
+  engine.scripts().add<Probe>();
+  engine.scripts().add<Dragger>();
+  engine.assets().setRoot(DIG_TEST_DATA);
+  std::string err = engine.world().loadBuildList(engine.assets().scenesDir() + "/build.json");
+  if (!err.empty()) throw std::runtime_error(err);
+  Probe::log.clear();
+  Probe::logUpdates = false;
+}
+
+void TestGame::load(const std::string& scene) {
+  std::string err = engine.world().loadNow(scene);
+  if (!err.empty()) throw std::runtime_error(err);
+}
+
+void TestGame::frames(int n) {
+  for (int i = 0; i < n; ++i) engine.stepFixed();
+}
+
+GameObject& TestGame::at(const std::string& path) {
+  GameObject* o = engine.world().findPath(path);
+  if (!o) throw std::runtime_error("no object " + path);
+  return *o;
+}
+
+void TestGame::tap(const std::string& path) {
+  auto r = engine.input().screenRect(at(path));
+  if (!r) throw std::runtime_error(path + " has no rectangle");
+  engine.input().down(r->centre());
+  engine.input().up(r->centre());
+}
+
+GameObject& addRoot(Engine& engine, const std::string& name) {
+  std::vector<std::unique_ptr<GameObject>> roots;
+  roots.push_back(std::make_unique<GameObject>(engine, name));
+  GameObject* raw = roots.back().get();
+  engine.world().adopt(std::move(roots), engine.world().sceneName());
+  return *raw;
+}
+
+std::string tempDir() {
+  static int n = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("dig-test-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+std::string readFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+}  // namespace dig::test
