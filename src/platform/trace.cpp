@@ -47,7 +47,7 @@ bool Trace::open(const std::string& file, std::string& error) {
 
 void Trace::write(const char* ev, nlohmann::json fields) {
   if (!out_) return;
-  nlohmann::json line = nlohmann::json::object();
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["t"] = std::round(now_ * 1000.0) / 1000.0;
   line["ev"] = ev;
   for (auto& [k, v] : fields.items()) line[k] = v;
