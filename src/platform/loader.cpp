@@ -263,7 +263,7 @@ class Builder {
   std::unique_ptr<GameObject> instance(const json& j, Doc& outer, const std::string& path, int depth) {
     Where w{&outer, path};
     checkKeys(j, {"instance", "name", "tag", "active", "position", "rotation", "scale", "rect", "size", "overrides",
-                  "children"},
+                  "components", "children"},
               w);
     std::string rel = string(j["instance"], w, "instance");
     if (!isSafeRelativeName(rel)) w.fail("instance", "\"" + rel + "\" is not a plain relative name");
@@ -282,6 +282,12 @@ class Builder {
     --instanceDepth_;
     if (j.contains("name")) o->setName(string(j["name"], w, "name"));
     applyTransform(*o, j, w);
+    if (j.contains("components")) {
+      // Components added to the instance's root, after its own.
+      if (!j["components"].is_array()) w.fail("components", "expected a list");
+      size_t first = o->components().size();
+      for (size_t i = 0; i < j["components"].size(); ++i) component(*o, j["components"][i], w, first + i);
+    }
     if (j.contains("overrides")) {
       if (!j["overrides"].is_array()) w.fail("overrides", "expected a list");
       for (auto& ov : j["overrides"]) override_(*o, doc, ov, w);
