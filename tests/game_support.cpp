@@ -47,6 +47,13 @@ int GameRun::play(const std::string& commands) {
   return code;
 }
 
+void GameRun::loadScene(const std::string& json, const std::string& name) {
+  std::string file = dir_ + "/" + name + ".json";
+  writeFile(file, json);
+  std::string err = engine.world().loadFile(file, name);
+  if (!err.empty()) throw std::runtime_error(err);
+}
+
 std::vector<nlohmann::json> GameRun::events(const std::string& ev) {
   std::vector<nlohmann::json> out;
   std::ifstream in(traceFile_);

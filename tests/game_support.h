@@ -8,6 +8,9 @@
 
 namespace dig::test {
 
+// One frame, and the millisecond the trace rounds its times to.
+constexpr double kFrame = 1.0 / 60 + 0.001;
+
 // The real game headless: its scripts, its scene files, a preference store and a trace of its own.
 // Behaviour tests drive it with play-file commands, through the same input path as a finger.
 class GameRun {
@@ -20,6 +23,8 @@ class GameRun {
 
   // Runs play-file commands ("wait 1.5", "tap LandPlowing2.handle", ...); returns the exit code.
   int play(const std::string& commands);
+  // Replaces the loaded scene with one made of this scene-file text (instances of the real prefabs).
+  void loadScene(const std::string& json, const std::string& name = "TestScene");
   // Every trace event so far, or those of one kind.
   std::vector<nlohmann::json> events(const std::string& ev = "");
   // Times of the events of one kind whose field `key` equals `value`.

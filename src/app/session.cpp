@@ -34,6 +34,8 @@ std::string setUpSession(Engine& engine, const Options& o) {
                       : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine.random().seed(seed);
   engine.ads().setFill(o.adsFill);
+  App& app = engine.app();
+  engine.ads().setPrivacyOpener([&app] { app.openUrl(app.settings.privacyPolicyUrl); });
   engine.ads().setAutoClose(o.headless);
   if (o.screen) engine.app().setScreen(o.screen->first, o.screen->second);
   if (o.safeArea) engine.app().setSafeArea(*o.safeArea);

@@ -117,6 +117,10 @@ void ParticleEffect::play() {
   salt_ = nextSalt();
 }
 
+void ParticleEffect::onActivation(bool on) {
+  if (on && playOnAwake && !everPlayed()) play();
+}
+
 void ParticleEffect::stop() {
   if (engine().trace().on())
     engine().trace().write("particle", {{"obj", objectPath(object())}, {"action", "stop"}});

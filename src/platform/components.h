@@ -178,6 +178,9 @@ class ParticleEffect : public Component {
   void particlesAt(double now, std::vector<Particle>& out) const;
   bool everPlayed() const { return playedAt_ >= 0; }
 
+ protected:
+  void onActivation(bool on) override;
+
  private:
   double playedAt_ = -1;
   double stoppedAt_ = -1;

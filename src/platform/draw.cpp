@@ -98,6 +98,22 @@ DrawList buildDrawList(Engine& engine) {
     }
   });
 
+  // The banner stand-in sits at the bottom, clearly marked; it covers nothing a child needs.
+  if (engine.ads().bannerShown()) {
+    DrawItem banner;
+    banner.kind = DrawItem::Kind::Rect;
+    banner.local = {-300, -540, 600, 250};
+    banner.color = {0.82f, 0.86f, 0.9f, 0.95f};
+    list.items.push_back(banner);
+    DrawItem label;
+    label.kind = DrawItem::Kind::Text;
+    label.text = "Advertisement";
+    label.fontSize = 48;
+    label.local = {-300, -440, 600, 60};
+    label.color = {0.2f, 0.25f, 0.3f, 1};
+    list.items.push_back(label);
+  }
+
   // The advertisement stand-in covers the game, clearly marked as an advertisement.
   if (const auto& card = engine.ads().card()) {
     DrawItem shade;

@@ -80,9 +80,13 @@ bool World::requestLoad(int buildIndex) {
 std::string World::loadNow(const std::string& name) {
   int index = buildIndexOf(name);
   if (index < 0) return lastError_ = "scene \"" + name + "\" is not in the build list";
+  return loadFile(buildFiles_[index], name);
+}
+
+std::string World::loadFile(const std::string& file, const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> roots;
   try {
-    roots = SceneLoader(engine_).load(buildFiles_[index]);
+    roots = SceneLoader(engine_).load(file);
   } catch (const LoadError& e) {
     return lastError_ = e.what();
   }

@@ -31,6 +31,8 @@ class World {
   bool requestLoad(int buildIndex);
   // Loads now (start-up, tests). Returns an error message, empty on success.
   std::string loadNow(const std::string& name);
+  // Loads a scene file under a name, as a load from the build list does (tests use their own files).
+  std::string loadFile(const std::string& file, const std::string& name);
   bool loadPending() const { return pending_.has_value(); }
   // Performs the deferred load and the deferred destroys; the engine calls it at the end of a frame.
   void endOfFrame();
