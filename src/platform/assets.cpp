@@ -68,17 +68,19 @@ Vec2 svgSize(const std::string& file) {
   if (svg == std::string::npos) return {};
   size_t end = head.find('>', svg);
   std::string tag = head.substr(svg, end == std::string::npos ? std::string::npos : end - svg);
-  auto attr = [&](const char* n) -> float {
+  // Built once: regular expressions are costly to make, and every sprite's size is read at start.
+  static const std::regex width("\\swidth\\s*=\\s*\"([0-9.]+)");
+  static const std::regex height("\\sheight\\s*=\\s*\"([0-9.]+)");
+  static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+  auto attr = [&](const std::regex& re) -> float {
     std::smatch m;
-    std::regex re(std::string("\\s") + n + "\\s*=\\s*\"([0-9.]+)");
     if (std::regex_search(tag, m, re)) return std::stof(m[1]);
     return 0;
   };
-  Vec2 s{attr("width"), attr("height")};
+  Vec2 s{attr(width), attr(height)};
   if (s.x <= 0 || s.y <= 0) {
     std::smatch m;
-    std::regex vb("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-    if (std::regex_search(tag, m, vb)) s = {std::stof(m[1]), std::stof(m[2])};
+    if (std::regex_search(tag, m, viewBox)) s = {std::stof(m[1]), std::stof(m[2])};
   }
   return s;
 }

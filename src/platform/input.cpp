@@ -208,8 +208,8 @@ bool overlap(const Shape& a, const Shape& b) {
 }
 
 bool listens(const GameObject& o) {
-  for (auto* s : o.getAll<Script>())
-    if (s->enabled() && s->handlesContacts()) return true;
+  for (auto& c : o.components())
+    if (auto* s = dynamic_cast<Script*>(c.get()); s && s->enabled() && s->handlesContacts()) return true;
   return false;
 }
 
@@ -225,12 +225,19 @@ void Contacts::tick() {
     if (Collider* c = w.get(); c && c->isActiveAndEnabled()) live.push_back(c);
   std::erase_if(engine_.world().colliders(), [](const Weak<Collider>& w) { return !w; });
 
-  std::vector<Shape> shapes;
+  // Only pairs with a listener matter; with none at all, nothing is worked out.
   std::vector<bool> listening;
+  bool anyListener = false;
   for (Collider* c : live) {
-    shapes.push_back(worldShape(*c));
     listening.push_back(listens(c->object()));
+    anyListener = anyListener || listening.back();
   }
+  if (!anyListener) {
+    touching_.clear();
+    return;
+  }
+  std::vector<Shape> shapes;
+  for (Collider* c : live) shapes.push_back(worldShape(*c));
   std::set<std::pair<const void*, const void*>> now;
   std::vector<std::pair<Collider*, Collider*>> started;
   for (size_t i = 0; i < live.size(); ++i)

@@ -1,0 +1,96 @@
+#include "platform/sdl/disk_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace dig::sdl {
+
+namespace fs = std::filesystem;
+
+std::uint64_t contentHash(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+DiskCache::DiskCache(std::optional<std::string> dir) {
+  if (dir) {
+    dir_ = *dir;
+    return;
+  }
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg)
+    dir_ = std::string(xdg) + "/dig-and-build/sprites";
+  else if (home && *home)
+    dir_ = std::string(home) + "/.cache/dig-and-build/sprites";
+}
+
+DiskCache::~DiskCache() {
+  {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  wake_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  for (auto& [f, pic] : queue_) SDL_FreeSurface(pic);
+}
+
+std::string DiskCache::file(std::uint64_t hash, int w, int h) const {
+  char name[64];
+  // The rasteriser's version is in the name: a newer SDL_image may draw the same SVG differently.
+  std::snprintf(name, sizeof name, "/%016llx-%dx%d-i%d%d.png", static_cast<unsigned long long>(hash), w, h,
+                SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION);
+  return dir_ + name;
+}
+
+SDL_Surface* DiskCache::load(std::uint64_t hash, int w, int h) const {
+  if (dir_.empty()) return nullptr;
+  std::string f = file(hash, w, h);
+  std::error_code ec;
+  if (!fs::exists(f, ec)) return nullptr;
+  SDL_Surface* s = IMG_Load(f.c_str());
+  if (s && (s->w != w || s->h != h)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void DiskCache::store(std::uint64_t hash, SDL_Surface* picture) {
+  std::lock_guard lock(mutex_);
+  if (dir_.empty() || broken_) {
+    SDL_FreeSurface(picture);
+    return;
+  }
+  queue_.emplace_back(file(hash, picture->w, picture->h), picture);
+  if (!writer_.joinable()) writer_ = std::thread([this] { write(); });
+  wake_.notify_one();
+}
+
+void DiskCache::write() {
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    broken_ = broken_ || ec;
+    wake_.wait(lock, [&] { return done_ || !queue_.empty(); });
+    if (queue_.empty() || broken_) return;
+    auto [f, pic] = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    // Written aside and renamed, so another run never reads half a file.
+    std::string tmp = f + ".tmp" + std::to_string(getpid());
+    if (IMG_SavePNG(pic, tmp.c_str()) == 0) fs::rename(tmp, f, ec);
+    if (ec || fs::exists(tmp, ec)) fs::remove(tmp, ec);
+    ec.clear();
+    SDL_FreeSurface(pic);
+  }
+}
+
+}  // namespace dig::sdl

@@ -1,0 +1,107 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets.h"
+#include "platform/sdl/sdl_libs.h"
+
+namespace dig::sdl {
+
+std::unique_ptr<MixerAudio> MixerAudio::open(const Assets& assets, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(0);
+  return std::unique_ptr<MixerAudio>(new MixerAudio(assets));
+}
+
+MixerAudio::MixerAudio(const Assets& assets) : assets_(assets), owner_(kChannels, kOneShot) {}
+
+MixerAudio::~MixerAudio() {
+  Mix_HaltChannel(-1);
+  for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  auto it = chunks_.find(clip);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* c = nullptr;
+  if (auto file = assets_.clipFile(clip)) {
+    c = Mix_LoadWAV(file->c_str());
+    if (!c) warnOnce("dig-and-build: sound \"" + clip + "\" can't be read (" + Mix_GetError() + ")");
+  } else {
+    warnOnce("dig-and-build: no sound \"" + clip + "\" under assets/sounds; it is not played");
+  }
+  chunks_[clip] = c;
+  return c;
+}
+
+int MixerAudio::start(Mix_Chunk* c, bool loop, float volume, int owner) {
+  if (!c) return -1;
+  int ch = 0;
+  while (ch < kChannels && Mix_Playing(ch)) ++ch;  // a paused channel counts as playing: it is kept
+  if (ch == kChannels) return -1;                  // every channel busy: this sound is dropped
+  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) return -1;
+  owner_[ch] = owner;
+  return ch;
+}
+
+int MixerAudio::channelOf(int source) const {
+  auto it = channel_.find(source);
+  if (it == channel_.end() || it->second < 0 || owner_[it->second] != source) return -1;
+  return it->second;
+}
+
+int MixerAudio::createSource() {
+  channel_[next_] = -1;
+  return next_++;
+}
+
+void MixerAudio::destroySource(int source) {
+  stop(source);
+  channel_.erase(source);
+}
+
+void MixerAudio::play(int source, const std::string& clip, bool loop, float volume) {
+  stop(source);
+  channel_[source] = start(chunk(clip), loop, volume, source);
+}
+
+void MixerAudio::pause(int source) {
+  if (int ch = channelOf(source); ch >= 0) Mix_Pause(ch);
+}
+
+void MixerAudio::resume(int source) {
+  if (int ch = channelOf(source); ch >= 0) Mix_Resume(ch);
+}
+
+void MixerAudio::stop(int source) {
+  if (int ch = channelOf(source); ch >= 0) {
+    Mix_HaltChannel(ch);
+    owner_[ch] = kOneShot;
+  }
+  if (auto it = channel_.find(source); it != channel_.end()) it->second = -1;
+}
+
+void MixerAudio::oneShot(const std::string& clip, float volume) {
+  start(chunk(clip), false, volume, kOneShot);
+}
+
+}  // namespace dig::sdl

@@ -1,0 +1,214 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/components.h"
+#include "platform/input.h"
+#include "platform/sdl/mesh.h"
+
+namespace dig::sdl {
+
+namespace {
+constexpr SDL_Color kBars{18, 20, 26, 255};
+
+SDL_Color bytes(Color c) {
+  return {Uint8(toByte(c.r)), Uint8(toByte(c.g)), Uint8(toByte(c.b)), Uint8(toByte(c.a))};
+}
+
+// When the mesh is an unturned, unmirrored quad, its pixel rectangle: a copy or a fill is much
+// cheaper than triangles in SDL's software renderer.
+bool uprightQuad(const Mesh& m, SDL_FRect& out) {
+  if (m.vertices.size() != 4) return false;
+  const auto &tl = m.vertices[0].pos, &tr = m.vertices[1].pos, &br = m.vertices[2].pos,
+             &bl = m.vertices[3].pos;
+  constexpr float e = 1e-3f;
+  if (std::fabs(tl.y - tr.y) > e || std::fabs(bl.y - br.y) > e || std::fabs(tl.x - bl.x) > e ||
+      std::fabs(tr.x - br.x) > e || tr.x <= tl.x || bl.y <= tl.y)
+    return false;
+  out = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+  return true;
+}
+
+SDL_Rect snapped(const SDL_FRect& r) {
+  int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+void SdlRenderer::Release::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+void SdlRenderer::Release::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Assets& assets,
+                         std::optional<std::string> diskCacheDir)
+    : target_(target),
+      renderer_(renderer),
+      sprites_(renderer, assets, std::move(diskCacheDir)),
+      texts_(renderer) {}
+
+void SdlRenderer::draw(const DrawList& list) {
+  SDL_Renderer* r = renderer_.get();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  Affine toScreen = canvasToScreen(ScreenMapping{w, h});
+  Vec2 tl = toScreen.apply({-960, 540}), br = toScreen.apply({960, -540});
+  SDL_Rect canvas = snapped({tl.x, tl.y, br.x - tl.x, br.y - tl.y});
+
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_Color c = bytes(list.clear);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  SDL_RenderClear(r);
+  // Each pixel is written once: the bars are the part of the screen the canvas leaves.
+  SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+  SDL_Rect bars[] = {{0, 0, canvas.x, h},
+                     {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
+                     {0, 0, w, canvas.y},
+                     {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  std::vector<std::pair<const std::string*, Vec2>> wanted;
+  for (const DrawItem& item : list.items)
+    if (item.kind == DrawItem::Kind::Sprite)
+      wanted.emplace_back(&item.sprite, mappedSize(toScreen * item.transform, item.local));
+  sprites_.prepare(wanted);
+  for (const DrawItem& item : list.items) drawItem(item, toScreen, canvas);
+  SDL_RenderSetClipRect(r, nullptr);
+  sprites_.endFrame();
+  texts_.endFrame();
+}
+
+// Everything stays inside the canvas, so the letterbox bars stay bars.
+bool SdlRenderer::clipTo(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas) {
+  SDL_Rect clip = canvas;
+  if (item.clipped) {
+    Vec2 a = toScreen.apply({item.clip.x, item.clip.y + item.clip.h});
+    Vec2 b = toScreen.apply({item.clip.x + item.clip.w, item.clip.y});
+    SDL_Rect mask = snapped({a.x, a.y, b.x - a.x, b.y - a.y});
+    if (!SDL_IntersectRect(&canvas, &mask, &clip)) return false;
+  }
+  SDL_Rect now;
+  SDL_RenderGetClipRect(renderer_.get(), &now);
+  if (!SDL_RectEquals(&now, &clip)) SDL_RenderSetClipRect(renderer_.get(), &clip);
+  return true;
+}
+
+void SdlRenderer::drawItem(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas) {
+  if (item.color.a <= 0 || !clipTo(item, toScreen, canvas)) return;
+  Affine m = toScreen * item.transform;
+  if (item.kind == DrawItem::Kind::Text)
+    drawText(item, m);
+  else
+    drawSprite(item, m);
+}
+
+void SdlRenderer::drawSprite(const DrawItem& item, const Affine& m) {
+  Mesh mesh = itemMesh(m, item.local, item.fillMethod, item.fill, item.fillOrigin);
+  if (mesh.indices.empty()) return;
+  const Texture* tex = nullptr;
+  if (item.kind == DrawItem::Kind::Sprite) {
+    tex = sprites_.get(item.sprite, mappedSize(m, item.local));
+    if (!tex) return;
+  }
+  drawMesh(mesh, tex, item.color);
+}
+
+void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
+  float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  if (sx <= 0 || sy <= 0) return;
+  SDL_Color c = bytes(item.color);
+  const Texture* tex = texts_.get(item.text, static_cast<int>(std::lround(item.fontSize * sy)), item.align,
+                                  Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b);
+  if (!tex) return;
+  float w = tex->w / sx, h = tex->h / sy;
+  const Rect& l = item.local;
+  float x = item.align == 0 ? l.x : item.align == 2 ? l.x + l.w - w : l.x + (l.w - w) / 2;
+  drawMesh(itemMesh(m, {x, l.y + (l.h - h) / 2, w, h}, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a});
+}
+
+void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
+  SDL_Renderer* r = renderer_.get();
+  SDL_Color c = bytes(color);
+  SDL_FRect area;
+  if (uprightQuad(mesh, area)) {
+    SDL_Rect dst = snapped(area);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    if (!tex) {
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(r, &dst);
+      return;
+    }
+    Vec2 uv0 = mesh.vertices[0].uv, uv1 = mesh.vertices[2].uv;
+    int sx0 = static_cast<int>(std::lround(uv0.x * tex->w)),
+        sy0 = static_cast<int>(std::lround(uv0.y * tex->h));
+    int sx1 = static_cast<int>(std::lround(uv1.x * tex->w)),
+        sy1 = static_cast<int>(std::lround(uv1.y * tex->h));
+    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    if (src.w <= 0 || src.h <= 0) return;
+    // Off by a pixel from rounding: copied at its own size, as scaling costs several times more.
+    if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) dst.w = src.w, dst.h = src.h;
+    SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex->texture, c.a);
+    copy(*tex, src, dst, c.a == 255);
+    return;
+  }
+  std::vector<SDL_Vertex> v;
+  v.reserve(mesh.vertices.size());
+  for (const MeshVertex& p : mesh.vertices) v.push_back({{p.pos.x, p.pos.y}, c, {p.uv.x, p.uv.y}});
+  if (tex) {
+    SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->texture, 255);
+  }
+  SDL_RenderGeometry(r, tex ? tex->texture : nullptr, v.data(), static_cast<int>(v.size()),
+                     mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+}
+
+void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {
+  SDL_Renderer* r = renderer_.get();
+  int top = std::max(src.y, tex.solidTop), bottom = std::min(src.y + src.h, tex.solidBottom);
+  if (!opaque || dst.w != src.w || dst.h != src.h || bottom <= top) {
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(r, tex.texture, &src, &dst);
+    return;
+  }
+  // Unscaled, the rows map one to one: the opaque band is copied plainly, the rest blended.
+  auto rows = [&](int y0, int y1, SDL_BlendMode mode) {
+    if (y1 <= y0) return;
+    SDL_Rect s{src.x, y0, src.w, y1 - y0}, d{dst.x, dst.y + (y0 - src.y), dst.w, y1 - y0};
+    SDL_SetTextureBlendMode(tex.texture, mode);
+    SDL_RenderCopy(r, tex.texture, &s, &d);
+  };
+  rows(src.y, top, SDL_BLENDMODE_BLEND);
+  rows(top, bottom, SDL_BLENDMODE_NONE);
+  rows(bottom, src.y + src.h, SDL_BLENDMODE_BLEND);
+}
+
+bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std::string& error) {
+  draw(list);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  std::unique_ptr<SDL_Surface, Release> pic(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!pic || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pic->pixels,
+                                   pic->pitch) != 0) {
+    error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
+    return false;
+  }
+  // A window's back buffer may hold any alpha; the picture is opaque, as on screen.
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pic->pixels) + y * pic->pitch);
+    for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+  }
+  if (IMG_SavePNG(pic.get(), file.c_str()) != 0) {
+    error = "cannot write " + file + " (" + IMG_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dig::sdl

@@ -1,0 +1,248 @@
+#include "platform/sdl/sprite_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/assets.h"
+#include "platform/sdl/sdl_libs.h"
+
+namespace dig::sdl {
+
+namespace {
+constexpr int kMaxSide = 4096;
+constexpr float kStep = 1.25f;
+
+SDL_Surface* toArgb(SDL_Surface* s) {
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
+// A copy of `s` stretched to exactly w × h, or `s` itself when it already is.
+SDL_Surface* stretched(SDL_Surface* s, int w, int h, bool keepSource) {
+  if (!s) return nullptr;
+  if (s->w == w && s->h == h && !keepSource) return s;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) {
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    if (SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) SDL_BlitScaled(s, nullptr, out, nullptr);
+  }
+  if (!keepSource) SDL_FreeSurface(s);
+  return out;
+}
+
+std::string readAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+void findSolidRows(SDL_Surface* s, Texture& tex) {
+  int bestTop = 0, bestLen = 0, runTop = 0;
+  SDL_LockSurface(s);
+  for (int y = 0; y <= s->h; ++y) {
+    bool solid = y < s->h;
+    if (solid) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w && solid; ++x) solid = (row[x] >> 24) == 255;
+    }
+    if (!solid) {
+      if (y - runTop > bestLen) bestTop = runTop, bestLen = y - runTop;
+      runTop = y + 1;
+    }
+  }
+  SDL_UnlockSurface(s);
+  tex.solidTop = bestTop;
+  tex.solidBottom = bestTop + bestLen;
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
+                         std::optional<std::string> diskCacheDir)
+    : renderer_(renderer), assets_(assets), disk_(std::move(diskCacheDir)) {}
+
+SpriteCache::~SpriteCache() {
+  for (auto& [name, s] : sprites_) {
+    for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
+    SDL_FreeSurface(s.pixels);
+  }
+}
+
+SpriteCache::Sprite& SpriteCache::sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  Sprite& s = sprites_[name];
+  auto file = assets_.spriteFile(name);
+  if (!file) {
+    s.missing = true;
+    warnOnce("dig-and-build: no sprite \"" + name + "\" under assets/sprites; it is not drawn");
+    return s;
+  }
+  if (file->ends_with(".svg")) {
+    s.svg = readAll(*file);
+    s.hash = contentHash(s.svg);
+  } else {
+    s.pixels = toArgb(IMG_Load(file->c_str()));
+  }
+  if (s.svg.empty() && !s.pixels) {
+    s.missing = true;
+    warnOnce("dig-and-build: sprite \"" + name + "\" can't be read; it is not drawn");
+  }
+  return s;
+}
+
+// True once a size has been asked for in three frames running.
+bool SpriteCache::steady(Sprite& s, int w, int h) {
+  for (auto& wish : s.wishes)
+    if (wish.w == w && wish.h == h) {
+      if (wish.last == frame_ - 1) ++wish.frames, wish.last = frame_;
+      return wish.frames >= 3;
+    }
+  s.wishes.push_back({w, h, 1, frame_});
+  return false;
+}
+
+const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
+  Sprite& s = sprite(name);
+  if (s.missing) return nullptr;
+  int w = std::clamp(static_cast<int>(std::lround(pixels.x)), 1, kMaxSide);
+  int h = std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide);
+  Entry* best = nullptr;
+  for (auto& e : s.entries) {
+    if (e.w == w && e.h == h) {
+      best = &e;
+      break;
+    }
+    // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
+    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep && (!best || e.w < best->w)) best = &e;
+  }
+  bool exact = best && best->w == w && best->h == h;
+  if (!exact && (s.entries.empty() || steady(s, w, h))) {
+    best = make(name, s, w, h);
+  } else if (!best) {
+    float side = float(std::max(w, h));
+    float k = std::pow(kStep, std::ceil(std::log(side) / std::log(kStep))) / side;
+    best = make(name, s, std::min(kMaxSide, static_cast<int>(std::ceil(w * k))),
+                std::min(kMaxSide, static_cast<int>(std::ceil(h * k))));
+  }
+  if (!best) return nullptr;
+  best->lastUsed = frame_;
+  return &best->tex;
+}
+
+SDL_Surface* SpriteCache::rasterise(const Sprite& s, int w, int h, bool& fresh) const {
+  fresh = false;
+  if (s.pixels) return stretched(s.pixels, w, h, true);
+  if (SDL_Surface* cached = toArgb(disk_.load(s.hash, w, h))) return cached;
+  fresh = true;
+  SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
+  // SDL_image keeps the SVG's proportions; a sprite drawn stretched is stretched after.
+  SDL_Surface* out = stretched(toArgb(IMG_LoadSizedSVG_RW(rw, w, h)), w, h, false);
+  SDL_RWclose(rw);
+  return out;
+}
+
+void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
+  struct Job {
+    const std::string* name;
+    Sprite* sprite;
+    int w, h;
+    SDL_Surface* picture = nullptr;
+    bool fresh = false;
+  };
+  std::vector<Job> jobs;
+  for (auto& [name, pixels] : wanted) {
+    Sprite& s = sprite(*name);
+    if (s.missing || !s.entries.empty()) continue;
+    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.sprite == &s; })) continue;
+    jobs.push_back({name, &s, std::clamp(static_cast<int>(std::lround(pixels.x)), 1, kMaxSide),
+                    std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide)});
+  }
+  if (jobs.size() < 2) return;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();)
+      jobs[i].picture = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h, jobs[i].fresh);
+  };
+  size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  // Textures belong to the renderer's thread.
+  for (Job& j : jobs)
+    if (!j.picture || !adopt(*j.name, *j.sprite, j.picture, j.fresh)) {
+      warnOnce("dig-and-build: sprite \"" + *j.name + "\" can't be drawn (" + SDL_GetError() + ")");
+      j.sprite->missing = true;
+    }
+}
+
+SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w, int h) {
+  for (auto& e : s.entries)
+    if (e.w == w && e.h == h) return &e;
+  bool fresh = false;
+  SDL_Surface* pic = rasterise(s, w, h, fresh);
+  Entry* e = pic ? adopt(name, s, pic, fresh) : nullptr;
+  if (!e) {
+    warnOnce("dig-and-build: sprite \"" + name + "\" can't be drawn (" + SDL_GetError() + ")");
+    s.missing = true;
+  }
+  return e;
+}
+
+SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surface* pic, bool fresh) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pic);
+  if (!t) {
+    SDL_FreeSurface(pic);
+    return nullptr;
+  }
+  Texture tex{t, pic->w, pic->h};
+  findSolidRows(pic, tex);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  s.entries.push_back({pic->w, pic->h, tex, frame_});
+  bytes_ += std::size_t(pic->w) * pic->h * 4;
+  if (fresh)
+    disk_.store(s.hash, pic);
+  else
+    SDL_FreeSurface(pic);
+  return &s.entries.back();
+}
+
+void SpriteCache::endFrame() {
+  for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
+  if (bytes_ > budget_) evict();
+  ++frame_;
+}
+
+void SpriteCache::evict() {
+  struct Victim {
+    long lastUsed;
+    Sprite* sprite;
+    int w, h;
+  };
+  std::vector<Victim> victims;
+  for (auto& [name, s] : sprites_)
+    for (auto& e : s.entries)
+      if (e.lastUsed < frame_) victims.push_back({e.lastUsed, &s, e.w, e.h});
+  std::sort(victims.begin(), victims.end(),
+            [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+  for (auto& v : victims) {
+    if (bytes_ <= budget_ * 3 / 4) break;
+    auto& es = v.sprite->entries;
+    auto it = std::find_if(es.begin(), es.end(), [&](const Entry& e) { return e.w == v.w && e.h == v.h; });
+    SDL_DestroyTexture(it->tex.texture);
+    bytes_ -= std::size_t(it->w) * it->h * 4;
+    es.erase(it);
+  }
+}
+
+}  // namespace dig::sdl

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sdl/disk_cache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace dig {
+class Assets;
+}
+
+namespace dig::sdl {
+
+struct Texture {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  // The rows [solidTop, solidBottom) are wholly opaque: copied without blending, they cost a
+  // fraction (a sky, the ground).
+  int solidTop = 0, solidBottom = 0;
+};
+
+// Finds the longest run of wholly opaque rows of an ARGB8888 picture.
+void findSolidRows(SDL_Surface* picture, Texture& tex);
+
+// Sprites as textures at the pixel size they are drawn at. Copying a texture at its own size is
+// several times cheaper than scaling it, so a sprite that keeps its size gets a texture of exactly
+// that size; one whose size keeps changing (a tween, a particle) borrows a slightly larger one, in
+// steps of a quarter, so it isn't rasterised again every frame.
+class SpriteCache {
+ public:
+  SpriteCache(SDL_Renderer* renderer, const Assets& assets, std::optional<std::string> diskCacheDir);
+  ~SpriteCache();
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  // Rasterises, side by side on several threads, the sprites of a frame that have no texture yet: the
+  // first frame of a screen would otherwise rasterise them one after the other.
+  void prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted);
+  // The texture to draw the sprite at `pixels` size; null when the sprite can't be drawn.
+  const Texture* get(const std::string& name, Vec2 pixels);
+  // Ends a frame: forgets old size requests and lets go of long unused textures over the budget.
+  void endFrame();
+  void setBudget(std::size_t bytes) { budget_ = bytes; }
+
+ private:
+  struct Entry {
+    int w, h;
+    Texture tex;
+    long lastUsed;
+  };
+  struct Wish {
+    int w, h;
+    int frames;
+    long last;
+  };
+  struct Sprite {
+    bool missing = false;
+    std::string svg;  // the SVG's text; empty for a PNG
+    std::uint64_t hash = 0;
+    SDL_Surface* pixels = nullptr;  // a PNG's own pixels
+    std::vector<Entry> entries;
+    std::vector<Wish> wishes;
+  };
+
+  Sprite& sprite(const std::string& name);
+  bool steady(Sprite& s, int w, int h);
+  Entry* make(const std::string& name, Sprite& s, int w, int h);
+  Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh);
+  // Safe on any thread; `fresh` tells whether it was rasterised rather than read from the disk.
+  SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
+  void evict();
+
+  SDL_Renderer* renderer_;
+  const Assets& assets_;
+  DiskCache disk_;
+  std::map<std::string, Sprite> sprites_;
+  long frame_ = 0;
+  std::size_t bytes_ = 0;
+  std::size_t budget_ = 256u << 20;
+};
+
+}  // namespace dig::sdl

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/components.h"
+#include "platform/draw.h"
+#include "platform/sdl/picture.h"
+#include "platform/sdl/sdl_backend.h"
+#include "test_support.h"
+
+namespace dig::test {
+namespace {
+
+using sdl::Picture;
+using Rgba = Picture::Rgba;
+
+constexpr Color kClear{0, 0, 0, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Rgba kBlackPx{0, 0, 0, 255};
+constexpr Rgba kRedPx{255, 0, 0, 255};
+constexpr Rgba kBluePx{0, 0, 255, 255};
+constexpr Rgba kYellowPx{255, 255, 0, 255};
+
+// Left half blue, right half yellow: which way up a sprite landed shows in any pixel.
+constexpr const char* kHalvesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="50" height="100" fill="#0000ff"/>)"
+    R"(<rect x="50" y="0" width="50" height="100" fill="#ffff00"/></svg>)";
+
+bool near(Rgba a, Rgba b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string show(Rgba p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+struct SdlRendererTest : ::testing::Test {
+  Engine engine;
+  std::string dir = tempDir();
+
+  void SetUp() override {
+    std::filesystem::create_directories(dir + "/assets/sprites/test");
+    writeFile(dir + "/assets/sprites/test/halves.svg", kHalvesSvg);
+    engine.assets().setRoot(dir);
+    if (const char* old = getenv("XDG_CACHE_HOME")) oldCache = old;
+    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldCache)
+      setenv("XDG_CACHE_HOME", oldCache->c_str(), 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+  }
+  std::optional<std::string> oldCache;
+
+  Picture shoot(const DrawList& list, int w = 384, int h = 216) {
+    auto renderer = makeSoftwareRenderer(engine, w, h);
+    if (!renderer) throw std::runtime_error("no software renderer");
+    std::string file = dir + "/shot.png", error;
+    if (!renderer->screenshot(list, file, error)) throw std::runtime_error(error);
+    auto pic = sdl::readPicture(file);
+    if (!pic) throw std::runtime_error("unreadable screenshot");
+    return *pic;
+  }
+
+  static DrawItem rect(Rect local, Color c) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Rect;
+    it.local = local;
+    it.color = c;
+    return it;
+  }
+  static DrawItem sprite(Rect local, Affine t = {}) {
+    DrawItem it;
+    it.sprite = "test/halves";
+    it.local = local;
+    it.transform = t;
+    return it;
+  }
+};
+
+// Screen pixel of a canvas point, at 384 × 216 (a fifth of the canvas).
+std::pair<int, int> px(float x, float y) { return {int(x / 5 + 192), int(108 - y / 5)}; }
+
+struct Probe {
+  float x, y;  // canvas units
+  Rgba expected;
+};
+
+void expectPixels(const Picture& pic, const std::vector<Probe>& probes) {
+  for (const Probe& p : probes) {
+    auto [sx, sy] = px(p.x, p.y);
+    EXPECT_TRUE(near(pic.at(sx, sy), p.expected))
+        << "at canvas (" << p.x << ", " << p.y << "): " << show(pic.at(sx, sy)) << " instead of "
+        << show(p.expected);
+  }
+}
+
+TEST_F(SdlRendererTest, LetterboxesTheCanvasAndKeepsItemsOffTheBars) {
+  DrawList list;
+  list.clear = kClear;
+  list.items.push_back(rect({-5000, -5000, 10000, 10000}, kRed));  // far bigger than the canvas
+  Picture pic = shoot(list, 480, 216);                             // 48 px bars left and right
+  ASSERT_EQ(pic.width, 480);
+  EXPECT_TRUE(near(pic.at(240, 108), kRedPx));
+  EXPECT_TRUE(near(pic.at(50, 108), kRedPx));  // the canvas starts at 48
+  for (int x : {0, 46, 434, 479}) {
+    Rgba bar = pic.at(x, 108);
+    EXPECT_LT(bar.r, 40) << "x " << x;
+    EXPECT_GT(bar.b, bar.r) << "x " << x;  // the dark bar colour, not the red item
+  }
+}
+
+TEST_F(SdlRendererTest, FillsCropTheirItem) {
+  struct Case {
+    const char* name;
+    FillMethod method;
+    float fill;
+    int origin;
+    // Red expected in the quadrants: top-left, top-right, bottom-left, bottom-right.
+    std::array<bool, 4> red;
+  };
+  std::vector<Case> cases = {
+      {"whole", FillMethod::None, 0.3f, 0, {true, true, true, true}},
+      {"from the left", FillMethod::Horizontal, 0.5f, 0, {true, false, true, false}},
+      {"from the right", FillMethod::Horizontal, 0.5f, 1, {false, true, false, true}},
+      {"from the bottom", FillMethod::Vertical, 0.5f, 0, {false, false, true, true}},
+      {"from the top", FillMethod::Vertical, 0.5f, 1, {true, true, false, false}},
+      {"radial quarter clockwise", FillMethod::Radial, 0.25f, 0, {false, true, false, false}},
+      {"radial quarter the other way", FillMethod::Radial, 0.25f, 1, {true, false, false, false}},
+      {"radial three quarters", FillMethod::Radial, 0.75f, 0, {false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.clear = kClear;
+    DrawItem it = rect({-400, -300, 800, 600}, kRed);
+    it.transform = Affine::trs({100, 50}, 0, {1, 1});
+    it.fillMethod = c.method;
+    it.fill = c.fill;
+    it.fillOrigin = c.origin;
+    list.items.push_back(it);
+    Picture pic = shoot(list);
+    std::vector<Probe> probes;
+    int i = 0;
+    for (float y : {200.f, -100.f})
+      for (float x : {-200.f, 400.f}) probes.push_back({x, y, c.red[i++] ? kRedPx : kBlackPx});
+    probes.push_back({100 - 600, 50, kBlackPx});  // outside the item
+    expectPixels(pic, probes);
+  }
+}
+
+TEST_F(SdlRendererTest, MasksClipToTheirRectangle) {
+  DrawList list;
+  list.clear = kClear;
+  DrawItem it = rect({-800, -500, 1600, 1000}, kRed);
+  it.clipped = true;
+  it.clip = {-200, -100, 400, 200};
+  list.items.push_back(it);
+  expectPixels(shoot(list), {{0, 0, kRedPx},
+                             {-180, 80, kRedPx},
+                             {-260, 0, kBlackPx},
+                             {0, 160, kBlackPx},
+                             {0, -160, kBlackPx},
+                             {260, 0, kBlackPx}});
+}
+
+TEST_F(SdlRendererTest, SpritesLandTheRightWayUpAtTheirPlace) {
+  struct Case {
+    const char* name;
+    float degrees;
+    Vec2 scale;
+    std::vector<Probe> probes;  // around a 400-unit sprite at (300, 100)
+  };
+  std::vector<Case> cases = {
+      {"upright", 0, {1, 1}, {{200, 100, kBluePx}, {400, 100, kYellowPx}, {-20, 100, kBlackPx}}},
+      {"turned a quarter", 90, {1, 1}, {{300, 0, kBluePx}, {300, 200, kYellowPx}, {300, 320, kBlackPx}}},
+      {"mirrored", 0, {-1, 1}, {{200, 100, kYellowPx}, {400, 100, kBluePx}}},
+      {"half size", 0, {0.5f, 0.5f}, {{250, 100, kBluePx}, {350, 100, kYellowPx}, {180, 100, kBlackPx}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.clear = kClear;
+    list.items.push_back(sprite({-200, -200, 400, 400}, Affine::trs({300, 100}, c.degrees, c.scale)));
+    expectPixels(shoot(list), c.probes);
+  }
+}
+
+TEST_F(SdlRendererTest, TintAndAlphaBlendOverWhatIsBelow) {
+  DrawList list;
+  list.clear = kClear;
+  list.items.push_back(rect({-960, -540, 1920, 1080}, {0, 0, 1, 1}));
+  DrawItem s = sprite({-200, -200, 400, 400});
+  s.color = {1, 0, 0, 0.5f};  // red tint, half see-through
+  list.items.push_back(s);
+  // Yellow tinted red is red; blue tinted red is black; each half over the blue ground.
+  expectPixels(shoot(list), {{100, 0, {128, 0, 128, 255}}, {-100, 0, {0, 0, 128, 255}}, {500, 0, kBluePx}});
+}
+
+TEST_F(SdlRendererTest, AnImageObjectDrawsWhereTheWorldPutsIt) {
+  auto& o = addRoot(engine, "Thing");
+  o.setExtent({300, 200});
+  o.setPosition({-400, -200, 0});
+  auto* img = static_cast<Image*>(&o.addComponent(std::make_unique<Image>()));
+  img->setSpriteQuiet("test/halves");
+  engine.stepFixed();
+  expectPixels(shoot(buildDrawList(engine)),
+               {{-480, -200, kBluePx}, {-320, -200, kYellowPx}, {-400, -80, {140, 204, 242, 255}}});
+}
+
+TEST_F(SdlRendererTest, TextIsDrawnInsideItsBoxOnItsSide) {
+  DrawList list;
+  list.clear = {1, 1, 1, 1};
+  DrawItem t;
+  t.kind = DrawItem::Kind::Text;
+  t.text = "Dig";
+  t.fontSize = 150;
+  t.align = 0;
+  t.local = {-800, -100, 1600, 200};
+  t.color = {0, 0, 0, 1};
+  list.items.push_back(t);
+  Picture pic = shoot(list);
+  int inkLeft = 0, inkElsewhere = 0;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      if (pic.at(x, y).r > 100) continue;
+      bool left = x >= px(-800, 0).first && x < px(-400, 0).first && y >= px(0, 100).second &&
+                  y <= px(0, -100).second;
+      (left ? inkLeft : inkElsewhere)++;
+    }
+  EXPECT_GT(inkLeft, 100);
+  EXPECT_EQ(inkElsewhere, 0);
+}
+
+TEST_F(SdlRendererTest, MissingSpritesDrawNothingAndUnwritableCachesChangeNothing) {
+  setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);
+  DrawList list;
+  list.clear = kClear;
+  DrawItem gone = sprite({-200, -200, 400, 400});
+  gone.sprite = "test/not_there";
+  list.items.push_back(gone);
+  list.items.push_back(sprite({0, 0, 200, 200}));
+  expectPixels(shoot(list), {{-100, -100, kBlackPx}, {50, 100, kBluePx}, {150, 100, kYellowPx}});
+}
+
+TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
+  DrawList list;
+  list.clear = kClear;
+  list.items.push_back(sprite({-200, -200, 400, 400}));
+  shoot(list);
+  std::vector<std::filesystem::path> files;
+  for (auto& f : std::filesystem::directory_iterator(dir + "/cache/dig-and-build/sprites"))
+    files.push_back(f.path());
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_NE(files[0].filename().string().find("-80x80-"), std::string::npos);
+
+  // A later run takes the picture from the disk: a red one put there in its place shows.
+  DrawList red;
+  red.clear = kRed;
+  shoot(red, 80, 80);
+  std::filesystem::copy_file(dir + "/shot.png", files[0], std::filesystem::copy_options::overwrite_existing);
+  expectPixels(shoot(list), {{-100, 0, kRedPx}, {100, 0, kRedPx}});
+
+  // Changed art is rasterised again, whatever the disk holds for the old.
+  std::string swapped = kHalvesSvg;
+  swapped.replace(swapped.find("#0000ff"), 7, "#00ffff");
+  writeFile(dir + "/assets/sprites/test/halves.svg", swapped);
+  expectPixels(shoot(list), {{-100, 0, {0, 255, 255, 255}}, {100, 0, kYellowPx}});
+}
+
+}  // namespace
+}  // namespace dig::test
