@@ -42,20 +42,28 @@ void Assets::setRoot(std::string root) {
   clipFiles_.clear();
 }
 
-std::optional<std::string> Assets::spriteFile(const std::string& name) const {
-  auto it = spriteFiles_.find(name);
-  if (it != spriteFiles_.end()) return it->second;
+namespace {
+// The first of the extensions under which a name exists in a folder, remembered either way.
+std::optional<std::string> lookUp(std::map<std::string, std::optional<std::string>>& cache, const std::string& dir,
+                                  const std::string& name, std::initializer_list<const char*> extensions) {
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
   std::optional<std::string> found;
   if (isSafeRelativeName(name))
-    for (const char* ext : {".svg", ".png"}) {
-      std::string f = root_ + "/assets/sprites/" + name + ext;
+    for (const char* ext : extensions) {
+      std::string f = dir + "/" + name + ext;
       if (fs::exists(f)) {
         found = f;
         break;
       }
     }
-  spriteFiles_[name] = found;
+  cache[name] = found;
   return found;
+}
+}  // namespace
+
+std::optional<std::string> Assets::spriteFile(const std::string& name) const {
+  return lookUp(spriteFiles_, root_ + "/assets/sprites", name, {".svg", ".png"});
 }
 
 namespace {
@@ -105,19 +113,7 @@ Vec2 Assets::nativeSize(const std::string& name) const {
 }
 
 std::optional<std::string> Assets::clipFile(const std::string& name) const {
-  auto it = clipFiles_.find(name);
-  if (it != clipFiles_.end()) return it->second;
-  std::optional<std::string> found;
-  if (isSafeRelativeName(name))
-    for (const char* ext : {".wav", ".ogg"}) {
-      std::string f = root_ + "/assets/sounds/" + name + ext;
-      if (fs::exists(f)) {
-        found = f;
-        break;
-      }
-    }
-  clipFiles_[name] = found;
-  return found;
+  return lookUp(clipFiles_, root_ + "/assets/sounds", name, {".wav", ".ogg"});
 }
 
 }  // namespace dig

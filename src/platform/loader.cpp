@@ -36,6 +36,18 @@ std::string placeInText(const std::string& text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+std::string readJsonFile(const std::string& file, json& out) {
+  std::ifstream in(file);
+  if (!in) return file + ": cannot be read";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    out = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return file + ": " + placeInText(text, e.byte) + ": not valid JSON";
+  }
+  return {};
+}
+
 namespace {
 
 // A file being read: where its paths are resolved from.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/object.h"
 
 namespace dig {
@@ -30,5 +32,8 @@ class SceneLoader {
 
 // Line and column of a byte offset in a text, for messages.
 std::string placeInText(const std::string& text, size_t offset);
+
+// Reads a JSON file; returns a message naming the file and the place of the fault, empty when it read.
+std::string readJsonFile(const std::string& file, nlohmann::json& out);
 
 }  // namespace dig

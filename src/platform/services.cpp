@@ -72,15 +72,8 @@ void Ads::tick() {
 // --- application ------------------------------------------------------------------------------------
 
 std::string AppSettings::load(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return file + ": cannot be read";
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return file + ": " + placeInText(text, e.byte) + ": not valid JSON";
-  }
+  if (std::string err = readJsonFile(file, j); !err.empty()) return err;
   for (auto [key, target] : {std::pair{"applicationId", &applicationId}, std::pair{"privacyPolicyUrl", &privacyPolicyUrl},
                              std::pair{"storeUrl", &storeUrl}}) {
     if (!j.contains(key) || !j[key].is_string()) return file + ": \"" + key + "\": expected a string";

@@ -22,15 +22,8 @@ World::~World() {
 }
 
 std::string World::loadBuildList(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return file + ": cannot be read";
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return file + ": " + placeInText(text, e.byte) + ": not valid JSON";
-  }
+  if (std::string err = readJsonFile(file, j); !err.empty()) return err;
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     return file + ": expected {\"scenes\": [...]}";
   buildNames_.clear();
