@@ -88,7 +88,8 @@ TEST(Driver, TapsWaitsAndTheTraceWithItsTimes) {
 TEST(Driver, TargetsByFieldPathAndNameAndADumpThatNamesEveryObject) {
   TestGame g2;
   std::string dir = tempDir();
-  Played q = play("tap Front\ndrag Canvas/Item to Canvas/Slot 0.25\ndump " + dir + "/dump.json\nquit\nwait 100\n", g2);
+  Played q = play(
+      "tap Front\ndrag Canvas/Item to Canvas/Slot 0.25\ndump " + dir + "/dump.json\nquit\nwait 100\n", g2);
   EXPECT_EQ(q.code, 0);
   EXPECT_NEAR(g2.engine.time(), 16.0 / 60, 1e-9);  // the drag's 15 steps and the frame before the release
   auto d = nlohmann::json::parse(readFile(dir + "/dump.json"));
@@ -121,8 +122,8 @@ TEST(Driver, ALineThatCantBeParsedStopsTheRunNamingTheLine) {
     std::string text;
     std::string line;
   };
-  std::vector<Case> cases = {{"wait\n", ":1:"},          {"wait 1\nfly away\n", ":2:"}, {"wait -1\n", ":1:"},
-                             {"drag A B\n", ":1:"},      {"safe-area 1 2 3\n", ":1:"}, {"until-scene\n", ":1:"},
+  std::vector<Case> cases = {{"wait\n", ":1:"},     {"wait 1\nfly away\n", ":2:"}, {"wait -1\n", ":1:"},
+                             {"drag A B\n", ":1:"}, {"safe-area 1 2 3\n", ":1:"},  {"until-scene\n", ":1:"},
                              {"quit now\n", ":1:"}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -141,7 +142,8 @@ struct BinaryRun {
   std::string out;
 };
 BinaryRun runBinary(const std::string& args) {
-  std::string cmd = std::string("DIG_AND_BUILD_DATA=") + DIG_TEST_DATA + " " + DIG_BINARY + " " + args + " 2>&1";
+  std::string cmd =
+      std::string("DIG_AND_BUILD_DATA=") + DIG_TEST_DATA + " " + DIG_BINARY + " " + args + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");
   BinaryRun r{-1, {}};
   char buf[512];
@@ -152,9 +154,17 @@ BinaryRun runBinary(const std::string& args) {
 }
 
 TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
-  std::vector<std::string> bad = {"--bogus", "--select 5:1", "--select 1", "--seed x", "--ads maybe",
-                                  "--safe-area 1,2,3", "--screen 10", "--max-seconds -1", "--speed 0",
-                                  "--headless --start Nowhere", "--headless --play /nonexistent/file"};
+  std::vector<std::string> bad = {"--bogus",
+                                  "--select 5:1",
+                                  "--select 1",
+                                  "--seed x",
+                                  "--ads maybe",
+                                  "--safe-area 1,2,3",
+                                  "--screen 10",
+                                  "--max-seconds -1",
+                                  "--speed 0",
+                                  "--headless --start Nowhere",
+                                  "--headless --play /nonexistent/file"};
   for (auto& a : bad) {
     SCOPED_TRACE(a);
     BinaryRun r = runBinary(a);
@@ -168,7 +178,8 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
 
 TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {
   std::string dir = tempDir();
-  BinaryRun r = runBinary("--headless --start Plain --max-seconds 2 --prefs " + dir + "/p.json --trace " + dir + "/t.jsonl");
+  BinaryRun r = runBinary("--headless --start Plain --max-seconds 2 --prefs " + dir + "/p.json --trace " +
+                          dir + "/t.jsonl");
   EXPECT_EQ(r.code, 0) << r.out;
   auto t = readTrace(dir + "/t.jsonl");
   ASSERT_FALSE(t.empty());

@@ -11,15 +11,16 @@
 
 namespace dig::test {
 
-GameRun::GameRun(const std::string& startScene, const std::string& select, const std::vector<std::string>& args) {
+GameRun::GameRun(const std::string& startScene, const std::string& select,
+                 const std::vector<std::string>& args) {
   dir_ = tempDir();
   prefsFile_ = dir_ + "/prefs.json";
   traceFile_ = dir_ + "/trace.jsonl";
   SelectionManager2::resetSelection();
   registerGameScripts(engine);
   engine.app().setQuietLog(true);
-  std::vector<std::string> argv = {"dig-and-build", "--headless", "--start", startScene, "--prefs", prefsFile_,
-                                   "--trace", traceFile_};
+  std::vector<std::string> argv = {"dig-and-build", "--headless", "--start", startScene,
+                                   "--prefs",       prefsFile_,   "--trace", traceFile_};
   if (!select.empty()) argv.insert(argv.end(), {"--select", select});
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;

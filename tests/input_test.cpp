@@ -15,7 +15,8 @@ struct InputTest : ::testing::Test {
   std::vector<std::string> pings() {
     std::vector<std::string> out;
     for (auto& e : Probe::log)
-      if (e.find(":ping ") != std::string::npos) out.push_back(e.substr(e.find("ping ") + 5, e.find('@') - e.find("ping ") - 5));
+      if (e.find(":ping ") != std::string::npos)
+        out.push_back(e.substr(e.find("ping ") + 5, e.find('@') - e.find("ping ") - 5));
     return out;
   }
 };
@@ -55,7 +56,8 @@ TEST_F(InputTest, HiddenObjectsAndButtonsThatTakeNoTapsGetNothing) {
     fresh.engine.input().up(centre);
     std::vector<std::string> got;
     for (auto& e : Probe::log)
-      if (e.find(":ping ") != std::string::npos) got.push_back(e.substr(e.find("ping ") + 5, e.find('@') - e.find("ping ") - 5));
+      if (e.find(":ping ") != std::string::npos)
+        got.push_back(e.substr(e.find("ping ") + 5, e.find('@') - e.find("ping ") - 5));
     EXPECT_EQ(got, c.expected);
   }
 }

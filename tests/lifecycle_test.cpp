@@ -5,8 +5,6 @@
 namespace dig::test {
 namespace {
 
-
-
 std::vector<std::string> only(const std::string& label) {
   std::vector<std::string> out;
   for (auto& e : Probe::log)
@@ -20,9 +18,8 @@ TEST(Lifecycle, CreatedEnabledThenStartOnTheNextFrameBeforeUpdate) {
   Probe::logUpdates = true;
   // Created and enabled during the load (frame 0); start and the first update come on frame 1.
   g.frames(2);
-  EXPECT_EQ(only("child"),
-            (std::vector<std::string>{"child:awake@0", "child:enable@0", "child:start@1", "child:update@1",
-                                      "child:update@2"}));
+  EXPECT_EQ(only("child"), (std::vector<std::string>{"child:awake@0", "child:enable@0", "child:start@1",
+                                                     "child:update@1", "child:update@2"}));
   // An inactive object is created with its scene but neither enabled nor started.
   EXPECT_EQ(only("hidden"), (std::vector<std::string>{"hidden:awake@0"}));
 }

@@ -95,7 +95,8 @@ TEST_F(LoadingTest, TheOverlayModesNeverLoadAScene) {
   EXPECT_TRUE(run->at("Canvas/Splash").activeSelf());
   EXPECT_FLOAT_EQ(run->at("Canvas/Splash/Screen/Bar/Fill").get<Image>()->fillAmount(), 1);
   auto logs = run->events("log");
-  EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](auto& e) { return e["text"] == "showAd==--==-=   "; }), 2);
+  EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](auto& e) { return e["text"] == "showAd==--==-=   "; }),
+            2);
 }
 
 TEST_F(LoadingTest, TheDotsFillOneAtATimeAndStartOver) {

@@ -37,7 +37,9 @@ class Probe : public Script {
     f.methodString("Ping", [this](const std::string& s) { note("ping " + s); });
     f.method("Poke", [this] { note("poke"); });
   }
-  void note(const std::string& what) { log.push_back(label + ":" + what + "@" + std::to_string(engine().frame())); }
+  void note(const std::string& what) {
+    log.push_back(label + ":" + what + "@" + std::to_string(engine().frame()));
+  }
   void awake() override { note("awake"); }
   void onEnable() override { note("enable"); }
   void start() override {

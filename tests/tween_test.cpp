@@ -33,13 +33,47 @@ TEST_F(TweenTest, EveryKindLandsExactlyOnItsTarget) {
   };
   Tweens& t = g.engine.tweens();
   std::vector<Case> cases = {
-      {"localMove", [&] { t.localMove(*o, {-1106, -97, 0}, 2); }, [&] { return o->localPosition(); }, {-1106, -97, 0}},
-      {"move", [&] { t.move(*o, {300, -200, 0}, 0.7f); }, [&] { return o->position(); }, {300, -200, 0}},
-      {"localRotate", [&] { t.localRotate(*o, {0, 0, -45}, 1); }, [&] { return o->localRotation(); }, {0, 0, -45}},
-      {"rotate", [&] { t.rotate(*o, {0, 0, 10}, 1); }, [&] { return o->rotation(); }, {0, 0, 10}},
-      {"scale", [&] { t.scale(*o, {1, 1, 1}, 1); }, [&] { return o->localScale(); }, {1, 1, 1}},
-      {"jump", [&] { t.jump(*o, {1722, 0, 0}, 500, 1, 0.5f); }, [&] { return o->localPosition(); }, {1722, 0, 0}},
-      {"fade", [&] { t.fade(*o->get<Image>(), 0.25f, 0.5f); }, [&] { return Vec3{o->get<Image>()->color().a, 0, 0}; },
+      {"localMove",
+       [&] {
+         t.localMove(*o, {-1106, -97, 0}, 2);
+       },
+       [&] { return o->localPosition(); },
+       {-1106, -97, 0}},
+      {"move",
+       [&] {
+         t.move(*o, {300, -200, 0}, 0.7f);
+       },
+       [&] { return o->position(); },
+       {300, -200, 0}},
+      {"localRotate",
+       [&] {
+         t.localRotate(*o, {0, 0, -45}, 1);
+       },
+       [&] { return o->localRotation(); },
+       {0, 0, -45}},
+      {"rotate",
+       [&] {
+         t.rotate(*o, {0, 0, 10}, 1);
+       },
+       [&] { return o->rotation(); },
+       {0, 0, 10}},
+      {"scale",
+       [&] {
+         t.scale(*o, {1, 1, 1}, 1);
+       },
+       [&] { return o->localScale(); },
+       {1, 1, 1}},
+      {"jump",
+       [&] {
+         t.jump(*o, {1722, 0, 0}, 500, 1, 0.5f);
+       },
+       [&] { return o->localPosition(); },
+       {1722, 0, 0}},
+      {"fade",
+       [&] { t.fade(*o->get<Image>(), 0.25f, 0.5f); },
+       [&] {
+         return Vec3{o->get<Image>()->color().a, 0, 0};
+       },
        {0.25f, 0, 0}},
   };
   for (auto& c : cases) {

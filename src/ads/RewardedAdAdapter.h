@@ -29,7 +29,9 @@ class PrivacyPolicyBtn : public Script {
  public:
   static constexpr const char* kTypeName = "PrivacyPolicyBtn";
   const char* className() const override { return kTypeName; }
-  void declare(Fields& f) override { f.method("VisitWebsite", [this] { VisitWebsite(); }); }
+  void declare(Fields& f) override {
+    f.method("VisitWebsite", [this] { VisitWebsite(); });
+  }
   void VisitWebsite();
 };
 

@@ -9,7 +9,6 @@
 
 using namespace dig;
 
-
 int main(int argc, char** argv) {
   Options o;
   std::string error;

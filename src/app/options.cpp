@@ -78,9 +78,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(v)) return false;
       auto parts = split(v, ':');
       long long h, s;
-      if (parts.size() != 2 || !integer(parts[0], h) || !integer(parts[1], s) || h < 1 || h > 4 || s < INT32_MIN ||
-          s > INT32_MAX)
-        return error = "--select expects H:S with H from 1 to 4 and S a whole number, not \"" + v + "\"", false;
+      if (parts.size() != 2 || !integer(parts[0], h) || !integer(parts[1], s) || h < 1 || h > 4 ||
+          s < INT32_MIN || s > INT32_MAX)
+        return error = "--select expects H:S with H from 1 to 4 and S a whole number, not \"" + v + "\"",
+               false;
       o.select = {static_cast<int>(h), static_cast<int>(s)};
     } else if (a == "--seed") {
       if (!value(v)) return false;
@@ -90,7 +91,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.seed = static_cast<unsigned>(n);
     } else if (a == "--ads") {
       if (!value(v)) return false;
-      if (v != "fill" && v != "nofill") return error = "--ads expects fill or nofill, not \"" + v + "\"", false;
+      if (v != "fill" && v != "nofill")
+        return error = "--ads expects fill or nofill, not \"" + v + "\"", false;
       o.adsFill = v == "fill";
     } else if (a == "--safe-area") {
       if (!value(v)) return false;
@@ -98,25 +100,28 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       double n[4];
       bool ok = parts.size() == 4;
       for (size_t k = 0; ok && k < 4; ++k) ok = number(parts[k], n[k]);
-      if (!ok || n[2] < 0 || n[3] < 0) return error = "--safe-area expects X,Y,W,H in pixels, not \"" + v + "\"", false;
+      if (!ok || n[2] < 0 || n[3] < 0)
+        return error = "--safe-area expects X,Y,W,H in pixels, not \"" + v + "\"", false;
       o.safeArea = Rect{float(n[0]), float(n[1]), float(n[2]), float(n[3])};
     } else if (a == "--screen") {
       if (!value(v)) return false;
       auto parts = split(v, ',');
       long long w, h;
-      if (parts.size() != 2 || !integer(parts[0], w) || !integer(parts[1], h) || w < 16 || h < 16 || w > 16384 ||
-          h > 16384)
+      if (parts.size() != 2 || !integer(parts[0], w) || !integer(parts[1], h) || w < 16 || h < 16 ||
+          w > 16384 || h > 16384)
         return error = "--screen expects W,H in pixels (16 to 16384), not \"" + v + "\"", false;
       o.screen = {static_cast<int>(w), static_cast<int>(h)};
     } else if (a == "--max-seconds") {
       if (!value(v)) return false;
       double s;
-      if (!number(v, s) || s < 0) return error = "--max-seconds expects a number of seconds, not \"" + v + "\"", false;
+      if (!number(v, s) || s < 0)
+        return error = "--max-seconds expects a number of seconds, not \"" + v + "\"", false;
       o.maxSeconds = s;
     } else if (a == "--speed") {
       if (!value(v)) return false;
       double s;
-      if (!number(v, s) || s <= 0 || s > 1000) return error = "--speed expects a number above 0, not \"" + v + "\"", false;
+      if (!number(v, s) || s <= 0 || s > 1000)
+        return error = "--speed expects a number above 0, not \"" + v + "\"", false;
       o.speed = s;
     } else {
       error = "unknown option " + a + " (see --help)";

@@ -187,7 +187,8 @@ bool Player::betweenFrames() {
       if (engine_.frame() < untilFrame_) return true;
     } else if (c.name == "until-scene") {
       if (engine_.world().loadCount() == loadsAtStart_ || engine_.world().sceneName() != c.args[0]) {
-        if (engine_.time() + 1e-9 >= until_) return fail(c, "scene " + c.args[0] + " did not load in time", 3);
+        if (engine_.time() + 1e-9 >= until_)
+          return fail(c, "scene " + c.args[0] + " did not load in time", 3);
         return true;
       }
     } else if (c.name == "drag") {
@@ -249,8 +250,8 @@ bool Player::run(const Command& c) {
     return false;
   }
   if (c.name == "safe-area") {
-    engine_.app().setSafeArea(Rect{std::stof(c.args[0]), std::stof(c.args[1]), std::stof(c.args[2]),
-                                   std::stof(c.args[3])});
+    engine_.app().setSafeArea(
+        Rect{std::stof(c.args[0]), std::stof(c.args[1]), std::stof(c.args[2]), std::stof(c.args[3])});
     return true;
   }
   if (c.name == "screenshot") {

@@ -6,8 +6,8 @@
 
 #include "app/player.h"
 #include "flow/SelectionManager2.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/engine.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace dig {
 
@@ -19,7 +19,8 @@ std::string setUpSession(Engine& engine, const Options& o) {
     if (!engine.trace().open(*o.trace, err)) return err;
   }
   if (std::string err = engine.app().settings.load(root + "/assets/settings.json"); !err.empty()) return err;
-  if (std::string err = engine.world().loadBuildList(engine.assets().scenesDir() + "/build.json"); !err.empty())
+  if (std::string err = engine.world().loadBuildList(engine.assets().scenesDir() + "/build.json");
+      !err.empty())
     return err;
   if (engine.world().buildNames().empty()) return "scenes/build.json lists no scene";
 
@@ -42,7 +43,8 @@ std::string setUpSession(Engine& engine, const Options& o) {
   if (o.select) SelectionManager2::select(o.select->first - 1, o.select->second);
 
   std::string first = o.start ? *o.start : engine.world().buildNames().front();
-  if (engine.world().buildIndexOf(first) < 0) return "--start: scene \"" + first + "\" is not in scenes/build.json";
+  if (engine.world().buildIndexOf(first) < 0)
+    return "--start: scene \"" + first + "\" is not in scenes/build.json";
   if (std::string err = engine.world().loadNow(first); !err.empty()) return err;
   return {};
 }

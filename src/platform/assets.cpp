@@ -44,8 +44,9 @@ void Assets::setRoot(std::string root) {
 
 namespace {
 // The first of the extensions under which a name exists in a folder, remembered either way.
-std::optional<std::string> lookUp(std::map<std::string, std::optional<std::string>>& cache, const std::string& dir,
-                                  const std::string& name, std::initializer_list<const char*> extensions) {
+std::optional<std::string> lookUp(std::map<std::string, std::optional<std::string>>& cache,
+                                  const std::string& dir, const std::string& name,
+                                  std::initializer_list<const char*> extensions) {
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   std::optional<std::string> found;

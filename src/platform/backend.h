@@ -12,18 +12,18 @@ enum class FillMethod;
 // What one frame draws, in canvas units (1920 × 1080, origin at the centre, y up), back to front.
 struct DrawItem {
   enum class Kind { Sprite, Text, Rect } kind = Kind::Sprite;
-  std::string sprite;         // Sprite: the sprite's name
-  Affine transform;           // maps the item's local rectangle into the canvas
-  Rect local;                 // the item's rectangle in its own units
-  Color color;                // tint and alpha
-  float fill = 1;             // Sprite: fill amount
-  FillMethod fillMethod{};    // Sprite: how the fill crops
+  std::string sprite;       // Sprite: the sprite's name
+  Affine transform;         // maps the item's local rectangle into the canvas
+  Rect local;               // the item's rectangle in its own units
+  Color color;              // tint and alpha
+  float fill = 1;           // Sprite: fill amount
+  FillMethod fillMethod{};  // Sprite: how the fill crops
   int fillOrigin = 0;
-  bool clipped = false;       // true when a mask clips the item
-  Rect clip;                  // the clip in canvas units (axis-aligned)
-  std::string text;           // Text
-  float fontSize = 0;         // Text
-  int align = 1;              // Text: 0 left, 1 centre, 2 right
+  bool clipped = false;  // true when a mask clips the item
+  Rect clip;             // the clip in canvas units (axis-aligned)
+  std::string text;      // Text
+  float fontSize = 0;    // Text
+  int align = 1;         // Text: 0 left, 1 centre, 2 right
 };
 
 struct DrawList {

@@ -144,7 +144,8 @@ void ParticleEffect::particlesAt(double now, std::vector<Particle>& out) const {
   const ParticleSettings& s = settings;
   double endEmit = s.loop ? now : playedAt_ + s.duration;
   if (stoppedAt_ >= 0) endEmit = std::min(endEmit, stoppedAt_);
-  int streamed = s.rate > 0 ? static_cast<int>(std::max(0.0, (std::min(now, endEmit) - playedAt_)) * s.rate) : 0;
+  int streamed =
+      s.rate > 0 ? static_cast<int>(std::max(0.0, (std::min(now, endEmit) - playedAt_)) * s.rate) : 0;
   // Only particles born within the last lifetime can be alive; skip the rest of a long stream.
   std::vector<int> alive;
   if (now - playedAt_ < s.lifeMax)
@@ -158,9 +159,11 @@ void ParticleEffect::particlesAt(double now, std::vector<Particle>& out) const {
     if (age < 0 || age >= life) continue;
     float dir = (s.angle + (hash01(salt_, i * 7 + 2) - 0.5f) * s.spread) * 3.14159265f / 180.f;
     float speed = lerp(s.speedMin, s.speedMax, hash01(salt_, i * 7 + 3));
-    Vec2 start = origin_ + Vec2{(hash01(salt_, i * 7 + 4) - 0.5f) * s.area.x, (hash01(salt_, i * 7 + 5) - 0.5f) * s.area.y};
+    Vec2 start = origin_ + Vec2{(hash01(salt_, i * 7 + 4) - 0.5f) * s.area.x,
+                                (hash01(salt_, i * 7 + 5) - 0.5f) * s.area.y};
     Particle p;
-    p.pos = {start.x + std::cos(dir) * speed * age, start.y + std::sin(dir) * speed * age + 0.5f * s.gravity * age * age};
+    p.pos = {start.x + std::cos(dir) * speed * age,
+             start.y + std::sin(dir) * speed * age + 0.5f * s.gravity * age * age};
     float k = age / life;
     p.size = lerp(s.sizeStart, s.sizeEnd, k);
     p.angle = (hash01(salt_, i * 7 + 6) - 0.5f) * 2 * s.spin * age;
@@ -176,11 +179,16 @@ void ParticleEffect::particlesAt(double now, std::vector<Particle>& out) const {
 float applyEase(Ease e, float t) {
   t = std::clamp(t, 0.f, 1.f);
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InQuad: return t * t;
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
-    case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1) / 2;
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+    case Ease::InOutSine:
+      return -(std::cos(3.14159265f * t) - 1) / 2;
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
       return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
@@ -202,8 +210,8 @@ float applyEase(Ease e, float t) {
 
 Ease easeFromName(const std::string& s, bool& ok) {
   static const std::map<std::string, Ease> names = {
-      {"linear", Ease::Linear},       {"outQuad", Ease::OutQuad},     {"inQuad", Ease::InQuad},
-      {"inOutQuad", Ease::InOutQuad}, {"inOutSine", Ease::InOutSine}, {"outBack", Ease::OutBack},
+      {"linear", Ease::Linear},       {"outQuad", Ease::OutQuad},      {"inQuad", Ease::InQuad},
+      {"inOutQuad", Ease::InOutQuad}, {"inOutSine", Ease::InOutSine},  {"outBack", Ease::OutBack},
       {"outBounce", Ease::OutBounce}, {"outElastic", Ease::OutElastic}};
   auto it = names.find(s);
   ok = it != names.end();
@@ -217,10 +225,18 @@ void TweenAnimation::captureBase() {
   haveBase_ = true;
   GameObject& o = object();
   switch (kind) {
-    case Kind::LocalMove: base_ = o.localPosition(); break;
-    case Kind::Scale: base_ = o.localScale(); break;
-    case Kind::Rotate: base_ = o.localRotation(); break;
-    case Kind::Fade: base_ = {o.get<Image>() ? o.get<Image>()->color().a : 1.f, 0, 0}; break;
+    case Kind::LocalMove:
+      base_ = o.localPosition();
+      break;
+    case Kind::Scale:
+      base_ = o.localScale();
+      break;
+    case Kind::Rotate:
+      base_ = o.localRotation();
+      break;
+    case Kind::Fade:
+      base_ = {o.get<Image>() ? o.get<Image>()->color().a : 1.f, 0, 0};
+      break;
   }
 }
 
@@ -247,9 +263,15 @@ void TweenAnimation::apply(float t) {
   Vec3 target = relative ? base_ + value : value;
   Vec3 v = lerp(base_, target, e);
   switch (kind) {
-    case Kind::LocalMove: o.setLocalPosition(v); break;
-    case Kind::Scale: o.setLocalScale(v); break;
-    case Kind::Rotate: o.setLocalRotation(v); break;
+    case Kind::LocalMove:
+      o.setLocalPosition(v);
+      break;
+    case Kind::Scale:
+      o.setLocalScale(v);
+      break;
+    case Kind::Rotate:
+      o.setLocalRotation(v);
+      break;
     case Kind::Fade:
       if (auto* img = o.get<Image>()) img->setAlphaQuiet(lerp(base_.x, target.x, e));
       break;
@@ -279,7 +301,8 @@ void TweenAnimation::tick(float dt) {
 // --- AnimationController ----------------------------------------------------------------------------------
 
 void AnimationController::play(const std::string& state) {
-  if (engine().trace().on()) engine().trace().write("anim", {{"obj", objectPath(object())}, {"state", state}});
+  if (engine().trace().on())
+    engine().trace().write("anim", {{"obj", objectPath(object())}, {"state", state}});
   current_ = state;
   time_ = 0;
 }
@@ -300,7 +323,8 @@ void AnimationController::resolveTargets() {
       size_t start = 0;
       while (cur && start <= tr.target.size()) {
         size_t slash = tr.target.find('/', start);
-        std::string seg = tr.target.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string seg =
+            tr.target.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         GameObject* next = nullptr;
         for (auto& c : cur->children())
           if (c->name() == seg) {
@@ -355,9 +379,15 @@ void AnimationController::applyPose() {
     if (!o || tr.keys.empty()) continue;
     using P = AnimationTrack::Property;
     switch (tr.property) {
-      case P::Position: o->setLocalPosition(sampleVec(tr.keys, t)); break;
-      case P::Rotation: o->setLocalRotation(sampleVec(tr.keys, t)); break;
-      case P::Scale: o->setLocalScale(sampleVec(tr.keys, t)); break;
+      case P::Position:
+        o->setLocalPosition(sampleVec(tr.keys, t));
+        break;
+      case P::Rotation:
+        o->setLocalRotation(sampleVec(tr.keys, t));
+        break;
+      case P::Scale:
+        o->setLocalScale(sampleVec(tr.keys, t));
+        break;
       case P::Alpha:
         if (auto* img = o->get<Image>()) img->setAlphaQuiet(sampleVec(tr.keys, t).x);
         break;

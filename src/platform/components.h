@@ -138,16 +138,16 @@ class Collider : public Component {
 
 struct ParticleSettings {
   std::vector<std::string> sprites;
-  int burst = 20;            // particles at play
-  float rate = 0;            // particles a second while emitting
-  float duration = 1;        // how long it emits
+  int burst = 20;      // particles at play
+  float rate = 0;      // particles a second while emitting
+  float duration = 1;  // how long it emits
   bool loop = false;
   float lifeMin = 0.8f, lifeMax = 1.4f;
   float speedMin = 200, speedMax = 500;
   float angle = 90, spread = 360;  // degrees; 90 is straight up
   float gravity = -600;            // units/s², negative falls
   float sizeStart = 40, sizeEnd = 10;
-  float spin = 180;                // degrees a second, either way
+  float spin = 180;  // degrees a second, either way
   std::vector<Color> colors{{1, 1, 1, 1}};
   float fadeOut = 0.3f;  // last part of the life spent fading
   Vec2 area{};           // spawn rectangle around the origin
@@ -202,7 +202,7 @@ class TweenAnimation : public Component {
   enum class LoopType { Restart, Yoyo };
 
   Kind kind = Kind::Scale;
-  Vec3 value{};          // the target (or the offset, when relative)
+  Vec3 value{};  // the target (or the offset, when relative)
   bool relative = false;
   float duration = 1;
   float delay = 0;

@@ -30,7 +30,8 @@ Rect canvasBounds(const GameObject& o) {
 }
 }  // namespace
 
-void visitDrawn(const World& world, const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f) {
+void visitDrawn(const World& world,
+                const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f) {
   std::vector<GameObject*> masks;
   for (GameObject* r : world.roots()) visitTree(*r, masks, f);
 }
@@ -66,7 +67,8 @@ DrawList buildDrawList(Engine& engine) {
       it.fillOrigin = img->fillOrigin();
       it.clipped = clipped;
       it.clip = clip;
-      if (it.color.a > 0 && (it.fillMethod == FillMethod::None || it.fill > 0)) list.items.push_back(std::move(it));
+      if (it.color.a > 0 && (it.fillMethod == FillMethod::None || it.fill > 0))
+        list.items.push_back(std::move(it));
     }
     if (auto* t = o.get<Text>(); t && t->enabled() && !t->text().empty()) {
       DrawItem it;

@@ -13,7 +13,8 @@ class Engine;
 
 // Walks the drawn objects in draw order (parents before children, siblings in order), with the
 // masks that clip each one: the visitor gets the object and the masking ancestors' objects.
-void visitDrawn(const World& world, const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f);
+void visitDrawn(const World& world,
+                const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f);
 
 // True when a canvas point falls inside the object's rectangle, in the object's own space.
 bool containsCanvasPoint(const GameObject& o, Vec2 canvas);

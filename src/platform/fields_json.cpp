@@ -6,7 +6,9 @@
 namespace dig {
 
 namespace {
-nlohmann::json pathOf(const GameObject* o) { return o ? nlohmann::json(objectPath(*o)) : nlohmann::json(nullptr); }
+nlohmann::json pathOf(const GameObject* o) {
+  return o ? nlohmann::json(objectPath(*o)) : nlohmann::json(nullptr);
+}
 
 class FieldWriter : public Fields {
  public:

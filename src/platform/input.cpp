@@ -34,7 +34,8 @@ std::optional<Rect> Input::screenRect(const GameObject& o) const {
   Affine m = o.worldMatrix();
   ScreenMapping map = engine_.screen();
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (Vec2 c : {Vec2{r->x, r->y}, Vec2{r->x + r->w, r->y}, Vec2{r->x, r->y + r->h}, Vec2{r->x + r->w, r->y + r->h}}) {
+  for (Vec2 c :
+       {Vec2{r->x, r->y}, Vec2{r->x + r->w, r->y}, Vec2{r->x, r->y + r->h}, Vec2{r->x + r->w, r->y + r->h}}) {
     Vec2 s = map.toScreen(m.apply(c));
     x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
   }

@@ -45,9 +45,9 @@ class Input {
   Engine& engine_;
   bool held_ = false;
   Vec2 pos_{}, downPos_{};
-  Weak<GameObject> pressed_;    // the hit object at press
-  Weak<Button> pressButton_;    // the button that took the press
-  Weak<GameObject> dragObject_; // the object whose scripts take the drag
+  Weak<GameObject> pressed_;     // the hit object at press
+  Weak<Button> pressButton_;     // the button that took the press
+  Weak<GameObject> dragObject_;  // the object whose scripts take the drag
   bool dragging_ = false;
   bool onAd_ = false;
 };

@@ -17,8 +17,10 @@ using nlohmann::json;
 
 GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path);
 
-LoadError::LoadError(const std::string& f, const std::string& p, const std::string& fld, const std::string& what)
-    : std::runtime_error(f + (p.empty() ? "" : ": " + p) + (fld.empty() ? "" : ": \"" + fld + "\"") + ": " + what),
+LoadError::LoadError(const std::string& f, const std::string& p, const std::string& fld,
+                     const std::string& what)
+    : std::runtime_error(f + (p.empty() ? "" : ": " + p) + (fld.empty() ? "" : ": \"" + fld + "\"") + ": " +
+                         what),
       file(f),
       path(p),
       field(fld) {}
@@ -53,8 +55,8 @@ namespace {
 // A file being read: where its paths are resolved from.
 struct Doc {
   std::string file;
-  std::vector<GameObject*> roots;   // a scene's roots
-  GameObject* prefabRoot = nullptr; // or an instanced file's root
+  std::vector<GameObject*> roots;    // a scene's roots
+  GameObject* prefabRoot = nullptr;  // or an instanced file's root
   GameObject* resolve(const std::string& path) const {
     if (prefabRoot) {
       if (path.empty() || path == ".") return prefabRoot;
@@ -103,7 +105,8 @@ class Builder {
     std::vector<std::unique_ptr<GameObject>> roots;
     std::map<std::string, int> seen;
     for (auto& o : j["objects"]) {
-      std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "";
+      std::string name =
+          o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "";
       std::string seg = indexed(name, seen);
       roots.push_back(build(o, doc, seg, 0));
       doc.roots.push_back(roots.back().get());
@@ -133,7 +136,9 @@ class Builder {
   json readJson(const std::string& file, const std::string& from) {
     std::string shown = display(file, engine_.assets().root());
     std::ifstream in(file);
-    if (!in) throw LoadError(shown, "", "", from.empty() ? "cannot be read" : "cannot be read (instanced by " + from + ")");
+    if (!in)
+      throw LoadError(shown, "", "",
+                      from.empty() ? "cannot be read" : "cannot be read (instanced by " + from + ")");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
       return json::parse(text);
@@ -168,10 +173,13 @@ class Builder {
     return {p.x, p.y};
   }
   static Color color(const json& v, const Where& w, const std::string& f) {
-    if (!v.is_array() || v.size() < 3 || v.size() > 4) w.fail(f, "expected [r, g, b] or [r, g, b, a], 0 to 255");
+    if (!v.is_array() || v.size() < 3 || v.size() > 4)
+      w.fail(f, "expected [r, g, b] or [r, g, b, a], 0 to 255");
     for (auto& e : v)
-      if (!e.is_number() || e.get<float>() < 0 || e.get<float>() > 255) w.fail(f, "expected numbers from 0 to 255");
-    return Color::fromBytes(v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v.size() == 4 ? v[3].get<int>() : 255);
+      if (!e.is_number() || e.get<float>() < 0 || e.get<float>() > 255)
+        w.fail(f, "expected numbers from 0 to 255");
+    return Color::fromBytes(v[0].get<int>(), v[1].get<int>(), v[2].get<int>(),
+                            v.size() == 4 ? v[3].get<int>() : 255);
   }
   static bool boolean(const json& v, const Where& w, const std::string& f) {
     if (!v.is_boolean()) w.fail(f, "expected true or false");
@@ -198,8 +206,10 @@ class Builder {
     if (depth > 64) w.fail("", "objects nest too deeply");
     if (!j.is_object()) w.fail("", "expected an object");
     if (j.contains("instance")) return instance(j, doc, path, depth);
-    checkKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "rect", "size", "components", "children"},
-              w);
+    checkKeys(
+        j,
+        {"name", "tag", "active", "position", "rotation", "scale", "rect", "size", "components", "children"},
+        w);
     if (!j.contains("name") || !j["name"].is_string()) w.fail("name", "every object needs a name");
     auto o = std::make_unique<GameObject>(engine_, j["name"].get<std::string>());
     applyTransform(*o, j, w);
@@ -212,7 +222,8 @@ class Builder {
       if (!j["children"].is_array()) w.fail("children", "expected a list");
       std::map<std::string, int> seen;
       for (auto& c : j["children"]) {
-        std::string name = c.is_object() && c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
+        std::string name =
+            c.is_object() && c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
         if (name.empty() && c.is_object() && c.contains("instance")) name = "?";
         o->addChild(build(c, doc, path + "/" + indexed(name, seen), depth + 1));
       }
@@ -269,13 +280,15 @@ class Builder {
     bool stretched = r && !(r->anchorMin == r->anchorMax);
     bool sized = j.contains("size") || (j.contains("rect") && j["rect"].contains("size")) || stretched;
     if (sized) return;
-    if (auto* img = o.get<Image>(); img && !img->sprite().empty()) o.setSize(engine_.assets().nativeSize(img->sprite()));
+    if (auto* img = o.get<Image>(); img && !img->sprite().empty())
+      o.setSize(engine_.assets().nativeSize(img->sprite()));
   }
 
   std::unique_ptr<GameObject> instance(const json& j, Doc& outer, const std::string& path, int depth) {
     Where w{&outer, path};
-    checkKeys(j, {"instance", "name", "tag", "active", "position", "rotation", "scale", "rect", "size", "overrides",
-                  "components", "children"},
+    checkKeys(j,
+              {"instance", "name", "tag", "active", "position", "rotation", "scale", "rect", "size",
+               "overrides", "components", "children"},
               w);
     std::string rel = string(j["instance"], w, "instance");
     if (!isSafeRelativeName(rel)) w.fail("instance", "\"" + rel + "\" is not a plain relative name");
@@ -286,9 +299,10 @@ class Builder {
     Where pw{&doc, ""};
     checkKeys(pj, {"object"}, pw);
     if (!pj.contains("object")) pw.fail("object", "an instanced file holds one \"object\"");
-    std::string rootName = pj["object"].is_object() && pj["object"].contains("name") && pj["object"]["name"].is_string()
-                               ? pj["object"]["name"].get<std::string>()
-                               : "";
+    std::string rootName =
+        pj["object"].is_object() && pj["object"].contains("name") && pj["object"]["name"].is_string()
+            ? pj["object"]["name"].get<std::string>()
+            : "";
     auto o = build(pj["object"], doc, rootName, depth + 1);
     doc.prefabRoot = o.get();
     --instanceDepth_;
@@ -309,7 +323,8 @@ class Builder {
       std::map<std::string, int> seen;
       for (auto& c : o->children()) seen[c->name()]++;
       for (auto& c : j["children"]) {
-        std::string name = c.is_object() && c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
+        std::string name =
+            c.is_object() && c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
         o->addChild(build(c, outer, path + "/" + indexed(name, seen), depth + 1));
       }
     }
@@ -337,7 +352,8 @@ class Builder {
     }
     if (ov.contains("script") || ov.contains("fields")) {
       std::string cls = ov.contains("script") ? string(ov["script"], tw, "script") : "";
-      if (!ov.contains("fields") || !ov["fields"].is_object()) tw.fail("fields", "expected an object of fields");
+      if (!ov.contains("fields") || !ov["fields"].is_object())
+        tw.fail("fields", "expected an object of fields");
       for (auto& ps : pendingScripts_) {
         if (&ps.script->object() != target || ps.script->className() != cls) continue;
         ps.layers.push_back({ov["fields"], tw});
@@ -352,7 +368,8 @@ class Builder {
   void component(GameObject& o, const json& c, const Where& ow, size_t index) {
     Where w{ow.doc, ow.path};
     std::string at = "components[" + std::to_string(index) + "]";
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) w.fail(at, "expected {\"type\": ...}");
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      w.fail(at, "expected {\"type\": ...}");
     std::string type = c["type"];
     auto fld = [&](const char* k) { return at + "." + k; };
     auto has = [&](const char* k) { return c.contains(k); };
@@ -380,7 +397,8 @@ class Builder {
         if (!methods.count(m)) w.fail(fld("fillMethod"), "expected none, horizontal, vertical or radial");
         img->setFillMethod(methods.at(m));
       }
-      if (has("fillOrigin")) img->setFillOrigin(static_cast<int>(number(c["fillOrigin"], w, fld("fillOrigin"))));
+      if (has("fillOrigin"))
+        img->setFillOrigin(static_cast<int>(number(c["fillOrigin"], w, fld("fillOrigin"))));
       if (has("raycast")) img->setRaycastTarget(boolean(c["raycast"], w, fld("raycast")));
       made = &o.addComponent(std::move(img));
     } else if (type == "Text") {
@@ -393,10 +411,14 @@ class Builder {
       if (has("raycast")) t->raycast = boolean(c["raycast"], w, fld("raycast"));
       if (has("align")) {
         std::string a = string(c["align"], w, fld("align"));
-        if (a == "left") t->align = Text::Align::Left;
-        else if (a == "center" || a == "centre") t->align = Text::Align::Centre;
-        else if (a == "right") t->align = Text::Align::Right;
-        else w.fail(fld("align"), "expected left, center or right");
+        if (a == "left")
+          t->align = Text::Align::Left;
+        else if (a == "center" || a == "centre")
+          t->align = Text::Align::Centre;
+        else if (a == "right")
+          t->align = Text::Align::Right;
+        else
+          w.fail(fld("align"), "expected left, center or right");
       }
       made = &o.addComponent(std::move(t));
     } else if (type == "Button") {
@@ -424,9 +446,12 @@ class Builder {
       auto col = std::make_unique<Collider>();
       if (has("shape")) {
         std::string s = string(c["shape"], w, fld("shape"));
-        if (s == "box") col->shape = Collider::Shape::Box;
-        else if (s == "circle") col->shape = Collider::Shape::Circle;
-        else w.fail(fld("shape"), "expected box or circle");
+        if (s == "box")
+          col->shape = Collider::Shape::Box;
+        else if (s == "circle")
+          col->shape = Collider::Shape::Circle;
+        else
+          w.fail(fld("shape"), "expected box or circle");
       }
       if (has("size")) {
         col->size = vec2(c["size"], w, fld("size"));
@@ -436,8 +461,8 @@ class Builder {
       if (has("offset")) col->offset = vec2(c["offset"], w, fld("offset"));
       made = &o.addComponent(std::move(col));
     } else if (type == "ParticleEffect") {
-      keys({"sprites", "burst", "rate", "duration", "loop", "life", "speed", "angle", "spread", "gravity", "size",
-            "spin", "colors", "fadeOut", "area", "playOnAwake"});
+      keys({"sprites", "burst", "rate", "duration", "loop", "life", "speed", "angle", "spread", "gravity",
+            "size", "spin", "colors", "fadeOut", "area", "playOnAwake"});
       auto p = std::make_unique<ParticleEffect>();
       ParticleSettings& s = p->settings;
       if (has("sprites")) {
@@ -464,11 +489,13 @@ class Builder {
       if (has("fadeOut")) s.fadeOut = number(c["fadeOut"], w, fld("fadeOut"));
       if (has("area")) s.area = vec2(c["area"], w, fld("area"));
       if (has("colors")) {
-        if (!c["colors"].is_array() || c["colors"].empty()) w.fail(fld("colors"), "expected a list of colours");
+        if (!c["colors"].is_array() || c["colors"].empty())
+          w.fail(fld("colors"), "expected a list of colours");
         s.colors.clear();
         for (auto& e : c["colors"]) s.colors.push_back(color(e, w, fld("colors")));
       }
-      if (s.burst < 0 || s.burst > 2000 || s.rate < 0 || s.rate > 2000) w.fail(at, "burst and rate go from 0 to 2000");
+      if (s.burst < 0 || s.burst > 2000 || s.rate < 0 || s.rate > 2000)
+        w.fail(at, "burst and rate go from 0 to 2000");
       if (s.lifeMin <= 0 || s.lifeMax < s.lifeMin) w.fail(fld("life"), "expected 0 < min <= max");
       if (has("playOnAwake")) p->playOnAwake = boolean(c["playOnAwake"], w, fld("playOnAwake"));
       made = &o.addComponent(std::move(p));
@@ -476,25 +503,31 @@ class Builder {
       keys({"kind", "to", "by", "duration", "delay", "loops", "loopType", "ease", "autoplay"});
       auto t = std::make_unique<TweenAnimation>();
       std::string kind = has("kind") ? string(c["kind"], w, fld("kind")) : "scale";
-      static const std::map<std::string, TweenAnimation::Kind> kinds = {{"localMove", TweenAnimation::Kind::LocalMove},
-                                                                        {"scale", TweenAnimation::Kind::Scale},
-                                                                        {"rotate", TweenAnimation::Kind::Rotate},
-                                                                        {"fade", TweenAnimation::Kind::Fade}};
+      static const std::map<std::string, TweenAnimation::Kind> kinds = {
+          {"localMove", TweenAnimation::Kind::LocalMove},
+          {"scale", TweenAnimation::Kind::Scale},
+          {"rotate", TweenAnimation::Kind::Rotate},
+          {"fade", TweenAnimation::Kind::Fade}};
       if (!kinds.count(kind)) w.fail(fld("kind"), "expected localMove, scale, rotate or fade");
       t->kind = kinds.at(kind);
       if (has("to") == has("by")) w.fail(at, "give exactly one of \"to\" and \"by\"");
       const json& v = has("to") ? c["to"] : c["by"];
       t->relative = has("by");
-      t->value = t->kind == TweenAnimation::Kind::Fade ? Vec3{number(v, w, fld("to")), 0, 0}
-                                                        : vec(v, w, has("to") ? fld("to") : fld("by"), t->kind == TweenAnimation::Kind::Scale && !t->relative ? 1.f : 0.f);
+      t->value = t->kind == TweenAnimation::Kind::Fade
+                     ? Vec3{number(v, w, fld("to")), 0, 0}
+                     : vec(v, w, has("to") ? fld("to") : fld("by"),
+                           t->kind == TweenAnimation::Kind::Scale && !t->relative ? 1.f : 0.f);
       if (has("duration")) t->duration = number(c["duration"], w, fld("duration"));
       if (has("delay")) t->delay = number(c["delay"], w, fld("delay"));
       if (has("loops")) t->loops = static_cast<int>(number(c["loops"], w, fld("loops")));
       if (has("loopType")) {
         std::string lt = string(c["loopType"], w, fld("loopType"));
-        if (lt == "yoyo") t->loopType = TweenAnimation::LoopType::Yoyo;
-        else if (lt == "restart") t->loopType = TweenAnimation::LoopType::Restart;
-        else w.fail(fld("loopType"), "expected yoyo or restart");
+        if (lt == "yoyo")
+          t->loopType = TweenAnimation::LoopType::Yoyo;
+        else if (lt == "restart")
+          t->loopType = TweenAnimation::LoopType::Restart;
+        else
+          w.fail(fld("loopType"), "expected yoyo or restart");
       }
       if (has("ease")) {
         bool ok;
@@ -508,7 +541,8 @@ class Builder {
       auto a = std::make_unique<AnimationController>();
       if (has("states")) {
         if (!c["states"].is_object()) w.fail(fld("states"), "expected an object of states");
-        for (auto& [name, st] : c["states"].items()) a->states[name] = animState(st, w, fld("states") + "." + name);
+        for (auto& [name, st] : c["states"].items())
+          a->states[name] = animState(st, w, fld("states") + "." + name);
       }
       if (has("default")) {
         a->defaultState = string(c["default"], w, fld("default"));
@@ -543,36 +577,51 @@ class Builder {
       for (size_t i = 0; i < st["tracks"].size(); ++i) {
         const json& t = st["tracks"][i];
         std::string tf = f + ".tracks[" + std::to_string(i) + "]";
-        if (!t.is_object() || !t.contains("prop") || !t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
+        if (!t.is_object() || !t.contains("prop") || !t.contains("keys") || !t["keys"].is_array() ||
+            t["keys"].empty())
           w.fail(tf, "expected {\"target\", \"prop\", \"keys\": [[t, value], ...]}");
         AnimationTrack tr;
         if (t.contains("target")) tr.target = string(t["target"], w, tf + ".target");
         static const std::map<std::string, AnimationTrack::Property> props = {
-            {"position", AnimationTrack::Property::Position}, {"rotation", AnimationTrack::Property::Rotation},
-            {"scale", AnimationTrack::Property::Scale},       {"sprite", AnimationTrack::Property::Sprite},
-            {"active", AnimationTrack::Property::Active},     {"alpha", AnimationTrack::Property::Alpha}};
+            {"position", AnimationTrack::Property::Position},
+            {"rotation", AnimationTrack::Property::Rotation},
+            {"scale", AnimationTrack::Property::Scale},
+            {"sprite", AnimationTrack::Property::Sprite},
+            {"active", AnimationTrack::Property::Active},
+            {"alpha", AnimationTrack::Property::Alpha}};
         std::string prop = string(t["prop"], w, tf + ".prop");
-        if (!props.count(prop)) w.fail(tf + ".prop", "expected position, rotation, scale, sprite, active or alpha");
+        if (!props.count(prop))
+          w.fail(tf + ".prop", "expected position, rotation, scale, sprite, active or alpha");
         tr.property = props.at(prop);
         float last = -1;
         for (auto& k : t["keys"]) {
-          if (!k.is_array() || k.size() != 2 || !k[0].is_number()) w.fail(tf + ".keys", "expected [time, value]");
+          if (!k.is_array() || k.size() != 2 || !k[0].is_number())
+            w.fail(tf + ".keys", "expected [time, value]");
           AnimationTrack::Key key;
           key.t = k[0].get<float>();
           if (key.t < last) w.fail(tf + ".keys", "times must not go back");
           last = key.t;
           using P = AnimationTrack::Property;
           switch (tr.property) {
-            case P::Sprite: key.s = sprite(k[1], w, tf + ".keys"); break;
-            case P::Active: key.v = {boolean(k[1], w, tf + ".keys") ? 1.f : 0.f, 0, 0}; break;
-            case P::Alpha: key.v = {number(k[1], w, tf + ".keys"), 0, 0}; break;
+            case P::Sprite:
+              key.s = sprite(k[1], w, tf + ".keys");
+              break;
+            case P::Active:
+              key.v = {boolean(k[1], w, tf + ".keys") ? 1.f : 0.f, 0, 0};
+              break;
+            case P::Alpha:
+              key.v = {number(k[1], w, tf + ".keys"), 0, 0};
+              break;
             case P::Rotation:
               key.v = k[1].is_number() ? Vec3{0, 0, k[1].get<float>()} : vec(k[1], w, tf + ".keys");
               break;
             case P::Scale:
-              key.v = k[1].is_number() ? Vec3{k[1].get<float>(), k[1].get<float>(), 1} : vec(k[1], w, tf + ".keys", 1);
+              key.v = k[1].is_number() ? Vec3{k[1].get<float>(), k[1].get<float>(), 1}
+                                       : vec(k[1], w, tf + ".keys", 1);
               break;
-            case P::Position: key.v = vec(k[1], w, tf + ".keys"); break;
+            case P::Position:
+              key.v = vec(k[1], w, tf + ".keys");
+              break;
           }
           tr.keys.push_back(key);
         }
@@ -611,15 +660,19 @@ class Builder {
       call = string(spec["call"], w, f + ".call");
       if (spec.contains("arg")) {
         const json& a = spec["arg"];
-        if (a.is_number_integer()) b.arg = a.get<int>();
-        else if (a.is_string()) b.arg = a.get<std::string>();
-        else w.fail(f + ".arg", "expected an integer or a string");
+        if (a.is_number_integer())
+          b.arg = a.get<int>();
+        else if (a.is_string())
+          b.arg = a.get<std::string>();
+        else
+          w.fail(f + ".arg", "expected an integer or a string");
       }
     } else {
       w.fail(f, "expected \"Class.method\" or {\"call\": ..., \"arg\": ..., \"on\": ...}");
     }
     size_t dot = call.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) w.fail(f, "expected \"Class.method\"");
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size())
+      w.fail(f, "expected \"Class.method\"");
     b.className = call.substr(0, dot);
     b.method = call.substr(dot + 1);
     Script* target = nullptr;
@@ -636,7 +689,8 @@ class Builder {
     }
     if (!target->hasMethod(b.method, b.arg))
       w.fail(f, b.className + " has no method " + b.method +
-                    (std::holds_alternative<std::monostate>(b.arg) ? " without an argument" : " taking that argument"));
+                    (std::holds_alternative<std::monostate>(b.arg) ? " without an argument"
+                                                                   : " taking that argument"));
     b.target = target;
     return b;
   }
@@ -644,7 +698,8 @@ class Builder {
   std::vector<Binding> bindingList(const json& spec, const Where& w, const std::string& f) {
     std::vector<Binding> out;
     if (spec.is_array()) {
-      for (size_t i = 0; i < spec.size(); ++i) out.push_back(binding(spec[i], w, f + "[" + std::to_string(i) + "]"));
+      for (size_t i = 0; i < spec.size(); ++i)
+        out.push_back(binding(spec[i], w, f + "[" + std::to_string(i) + "]"));
     } else if (!spec.is_null()) {
       out.push_back(binding(spec, w, f));
     }
@@ -683,28 +738,41 @@ class Builder {
       return out;
     }
     void read(GameObject** r, const json& v, const Where& w, const std::string& f) { *r = object(v, w, f); }
-    void read(std::vector<GameObject*>* r, const json& v, const Where& w, const std::string& f) { *r = objects(v, w, f); }
+    void read(std::vector<GameObject*>* r, const json& v, const Where& w, const std::string& f) {
+      *r = objects(v, w, f);
+    }
     void read(const ComponentSlot& r, const json& v, const Where& w, const std::string& f) {
       if (!r.assign(object(v, w, f))) w.fail(f, "\"" + v.get<std::string>() + "\" carries no " + r.typeName);
     }
     void read(const ComponentListSlot& r, const json& v, const Where& w, const std::string& f) {
       size_t bad = 0;
-      if (!r.assign(objects(v, w, f), bad)) w.fail(f + "[" + std::to_string(bad) + "]", "carries no " + r.typeName);
+      if (!r.assign(objects(v, w, f), bad))
+        w.fail(f + "[" + std::to_string(bad) + "]", "carries no " + r.typeName);
     }
-    void read(float* r, const json& v, const Where& w, const std::string& f) { *r = Builder::number(v, w, f); }
+    void read(float* r, const json& v, const Where& w, const std::string& f) {
+      *r = Builder::number(v, w, f);
+    }
     void read(int* r, const json& v, const Where& w, const std::string& f) {
       if (!v.is_number_integer()) w.fail(f, "expected an integer");
       *r = v.get<int>();
     }
-    void read(bool* r, const json& v, const Where& w, const std::string& f) { *r = Builder::boolean(v, w, f); }
-    void read(std::string* r, const json& v, const Where& w, const std::string& f) { *r = Builder::string(v, w, f); }
+    void read(bool* r, const json& v, const Where& w, const std::string& f) {
+      *r = Builder::boolean(v, w, f);
+    }
+    void read(std::string* r, const json& v, const Where& w, const std::string& f) {
+      *r = Builder::string(v, w, f);
+    }
     void read(std::optional<std::string>* r, const json& v, const Where& w, const std::string& f) {
-      if (v.is_null()) r->reset();
-      else *r = Builder::string(v, w, f);
+      if (v.is_null())
+        r->reset();
+      else
+        *r = Builder::string(v, w, f);
     }
     void read(Vec2* r, const json& v, const Where& w, const std::string& f) { *r = Builder::vec2(v, w, f); }
     void read(Vec3* r, const json& v, const Where& w, const std::string& f) { *r = Builder::vec(v, w, f); }
-    void read(SpriteRef* r, const json& v, const Where& w, const std::string& f) { r->name = b_.sprite(v, w, f); }
+    void read(SpriteRef* r, const json& v, const Where& w, const std::string& f) {
+      r->name = b_.sprite(v, w, f);
+    }
     void read(std::vector<SpriteRef>* r, const json& v, const Where& w, const std::string& f) {
       if (!v.is_array()) w.fail(f, "expected a list of sprites");
       r->clear();
@@ -729,7 +797,8 @@ class Builder {
       ps.script->declare(reader);
       for (auto& l : ps.layers)
         for (auto& [k, v] : l.values.items())
-          if (!reader.declared.count(k)) l.where.fail(std::string(ps.script->className()) + "." + k, "no such field");
+          if (!reader.declared.count(k))
+            l.where.fail(std::string(ps.script->className()) + "." + k, "no such field");
     }
     for (auto& pb : bindings_) *pb.target = bindingList(pb.spec, pb.where, pb.field);
   }

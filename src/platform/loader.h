@@ -15,7 +15,8 @@ class Engine;
 
 // The first fault of a data file: the file, the object path, the field, and what is wrong.
 struct LoadError : std::runtime_error {
-  LoadError(const std::string& file, const std::string& path, const std::string& field, const std::string& what);
+  LoadError(const std::string& file, const std::string& path, const std::string& field,
+            const std::string& what);
   std::string file, path, field;
 };
 

@@ -141,7 +141,8 @@ void GameObject::setRotation(Vec3 r) { rotation_ = parent_ ? r - parent_->rotati
 
 Vec3 GameObject::lossyScale() const {
   Vec3 s = scale_;
-  for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->scale_.x, s.y * o->scale_.y, s.z * o->scale_.z};
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    s = {s.x * o->scale_.x, s.y * o->scale_.y, s.z * o->scale_.z};
   return s;
 }
 

@@ -183,7 +183,7 @@ class GameObject {
   bool persistent_ = false;
   bool attached_ = false;  // a root that is in the world
   bool doomed_ = false;    // destroyed at the end of this frame
-  Vec3 position_{};  // plain objects only; interface objects keep an anchored position
+  Vec3 position_{};        // plain objects only; interface objects keep an anchored position
   float rectZ_ = 0;
   Vec3 rotation_{};
   Vec3 scale_{1, 1, 1};

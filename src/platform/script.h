@@ -58,9 +58,10 @@ struct ComponentListSlot {
   std::function<std::vector<GameObject*>()> current;
 };
 
-using FieldRef = std::variant<GameObject**, std::vector<GameObject*>*, ComponentSlot, ComponentListSlot, float*, int*,
-                              bool*, std::string*, std::optional<std::string>*, Vec2*, Vec3*, SpriteRef*,
-                              std::vector<SpriteRef>*, ClipRef*, std::vector<ClipRef>*, std::vector<Binding>*>;
+using FieldRef =
+    std::variant<GameObject**, std::vector<GameObject*>*, ComponentSlot, ComponentListSlot, float*, int*,
+                 bool*, std::string*, std::optional<std::string>*, Vec2*, Vec3*, SpriteRef*,
+                 std::vector<SpriteRef>*, ClipRef*, std::vector<ClipRef>*, std::vector<Binding>*>;
 
 // What a script shows of itself: its scene-data fields and the methods scene data may bind to.
 class Fields {

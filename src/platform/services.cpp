@@ -74,8 +74,9 @@ void Ads::tick() {
 std::string AppSettings::load(const std::string& file) {
   nlohmann::json j;
   if (std::string err = readJsonFile(file, j); !err.empty()) return err;
-  for (auto [key, target] : {std::pair{"applicationId", &applicationId}, std::pair{"privacyPolicyUrl", &privacyPolicyUrl},
-                             std::pair{"storeUrl", &storeUrl}}) {
+  for (auto [key, target] :
+       {std::pair{"applicationId", &applicationId}, std::pair{"privacyPolicyUrl", &privacyPolicyUrl},
+        std::pair{"storeUrl", &storeUrl}}) {
     if (!j.contains(key) || !j[key].is_string()) return file + ": \"" + key + "\": expected a string";
     *target = j[key];
   }

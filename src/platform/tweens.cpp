@@ -8,13 +8,20 @@ namespace dig {
 
 const char* tweenKindName(TweenKind k) {
   switch (k) {
-    case TweenKind::LocalMove: return "localMove";
-    case TweenKind::Move: return "move";
-    case TweenKind::Rotate: return "rotate";
-    case TweenKind::LocalRotate: return "localRotate";
-    case TweenKind::Scale: return "scale";
-    case TweenKind::Jump: return "jump";
-    case TweenKind::Fade: return "fade";
+    case TweenKind::LocalMove:
+      return "localMove";
+    case TweenKind::Move:
+      return "move";
+    case TweenKind::Rotate:
+      return "rotate";
+    case TweenKind::LocalRotate:
+      return "localRotate";
+    case TweenKind::Scale:
+      return "scale";
+    case TweenKind::Jump:
+      return "jump";
+    case TweenKind::Fade:
+      return "fade";
   }
   return "";
 }
@@ -79,9 +86,15 @@ void Tweens::apply(Tween& t, float e) {
   if (!o) return;
   bool done = e >= 1;
   switch (t.kind) {
-    case TweenKind::LocalMove: o->setLocalPosition(done ? t.to : lerp(t.from, t.to, e)); break;
-    case TweenKind::Move: o->setPosition(done ? t.to : lerp(t.from, t.to, e)); break;
-    case TweenKind::Scale: o->setLocalScale(done ? t.to : lerp(t.from, t.to, e)); break;
+    case TweenKind::LocalMove:
+      o->setLocalPosition(done ? t.to : lerp(t.from, t.to, e));
+      break;
+    case TweenKind::Move:
+      o->setPosition(done ? t.to : lerp(t.from, t.to, e));
+      break;
+    case TweenKind::Scale:
+      o->setLocalScale(done ? t.to : lerp(t.from, t.to, e));
+      break;
     case TweenKind::Rotate:
     case TweenKind::LocalRotate: {
       Vec3 r = t.to;
