@@ -49,6 +49,17 @@ TEST(Scene, AKeptAliveObjectSurvivesALoadAndTheOldSceneGoes) {
   EXPECT_EQ(keeper->get<Probe>()->label, "keeper");
 }
 
+TEST(Scene, ALoadWhileADestroyIsPendingFreesEachObjectOnce) {
+  TestGame g;
+  g.load("First");
+  g.frames(1);
+  g.engine.world().destroy(g.at("Root/Child"));   // goes with the scene
+  g.engine.world().destroy(g.at("Keeper"));       // kept alive, still destroyed at the end of the frame
+  g.load("Second");
+  g.frames(1);
+  EXPECT_EQ(g.engine.world().roots().size(), 2u);  // Second's own Keeper and Lonely
+}
+
 TEST(Scene, AnUnknownSceneOrABrokenFileChangesNothing) {
   TestGame g;
   g.load("First");
@@ -103,7 +114,7 @@ TEST(Scene, TheLoaderNamesTheFileTheObjectAndTheFieldOfTheFirstFault) {
     std::string file = dir + "/case.json";
     writeFile(file, c.json);
     try {
-      SceneLoader(g.engine).load(file);
+      SceneReader(g.engine).load(file);
       ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
       std::string m = e.what();

@@ -1,5 +1,7 @@
 #include "platform/draw.h"
 
+#include <cmath>
+
 #include "platform/components.h"
 #include "platform/engine.h"
 
@@ -39,7 +41,10 @@ void visitDrawn(const World& world,
 bool containsCanvasPoint(const GameObject& o, Vec2 canvas) {
   auto r = o.localRect();
   if (!r) return false;
-  Vec2 local = o.worldMatrix().inverse().apply(canvas);
+  Affine m = o.worldMatrix();
+  // An object squashed to nothing covers no point.
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return false;
+  Vec2 local = m.inverse().apply(canvas);
   return r->contains(local);
 }
 

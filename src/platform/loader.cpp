@@ -813,7 +813,7 @@ class Builder {
 
 }  // namespace
 
-std::vector<std::unique_ptr<GameObject>> SceneLoader::load(const std::string& file) {
+std::vector<std::unique_ptr<GameObject>> SceneReader::load(const std::string& file) {
   return Builder(engine_).loadScene(file);
 }
 

@@ -21,9 +21,9 @@ struct LoadError : std::runtime_error {
 };
 
 // Builds the objects of one scene file, with its instanced subtrees, and fills every script's fields.
-class SceneLoader {
+class SceneReader {
  public:
-  explicit SceneLoader(Engine& engine) : engine_(engine) {}
+  explicit SceneReader(Engine& engine) : engine_(engine) {}
   // Throws LoadError on the first fault.
   std::vector<std::unique_ptr<GameObject>> load(const std::string& file);
 

@@ -79,7 +79,7 @@ std::string World::loadNow(const std::string& name) {
 std::string World::loadFile(const std::string& file, const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> roots;
   try {
-    roots = SceneLoader(engine_).load(file);
+    roots = SceneReader(engine_).load(file);
   } catch (const LoadError& e) {
     return lastError_ = e.what();
   }
@@ -127,13 +127,15 @@ void World::unloadScene() {
   for (auto& r : sceneRoots_) notifyTree(*r, false);
   for (auto& r : sceneRoots_) engine_.scheduler().stopAllFor(*r);
   engine_.scheduler().sweep();
-  sceneRoots_.clear();
+  // Objects waiting to be destroyed go with their scene, unless they live on in a kept-alive one;
+  // this is decided before the scene's objects are freed.
   std::erase_if(doomed_, [this](GameObject* o) {
     for (auto& r : keptRoots_)
       for (GameObject* p = o; p; p = p->parent_)
         if (p == r.get()) return false;
     return true;
   });
+  sceneRoots_.clear();
 }
 
 void World::adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::string& sceneName) {
