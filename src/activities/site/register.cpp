@@ -1,8 +1,9 @@
+#include "activities/site/LandPlowing2.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
 
 namespace dig {
 
-void registerSiteScripts(ScriptRegistry& r) { (void)r; }
+void registerSiteScripts(ScriptRegistry& r) { r.add<LandPlowing2>(); }
 
 }  // namespace dig
