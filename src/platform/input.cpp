@@ -118,7 +118,8 @@ void Input::move(Vec2 screen) {
   pos_ = screen;
   if (!held_ || onAd_) return;
   GameObject* d = dragObject_.get();
-  if (!d) return;
+  // A dragged thing that has been hidden (a part placed on its slot) follows the finger no more.
+  if (!d || !d->activeInHierarchy()) return;
   if (!dragging_) {
     Vec2 moved = screen - downPos_;
     if (std::sqrt(moved.x * moved.x + moved.y * moved.y) < kDragThreshold) return;
