@@ -51,6 +51,27 @@ TEST(Lifecycle, EffectiveActivationFollowsTheParents) {
   EXPECT_EQ(only("deep"), (std::vector<std::string>{"deep:disable@2", "deep:enable@2"}));
 }
 
+// Hides its own object as soon as it is enabled, as a lock overlay that finds its level open does.
+class HideOnEnable : public Script {
+ public:
+  static constexpr const char* kTypeName = "HideOnEnable";
+  const char* className() const override { return kTypeName; }
+  void onEnable() override { object().setActive(false); }
+};
+
+TEST(Lifecycle, AnObjectThatHidesItselfWhenEnabledTakesItsChildrenWithIt) {
+  TestGame g;
+  g.load("First");
+  GameObject& hidden = g.at("Root/Hidden");
+  hidden.addComponent(std::make_unique<HideOnEnable>());
+  g.engine.world().markAwoken(*hidden.get<HideOnEnable>());
+  Probe::log.clear();
+  hidden.setActive(true);
+  EXPECT_FALSE(hidden.activeSelf());
+  EXPECT_FALSE(g.at("Root/Hidden/Deep").activeInHierarchy());
+  for (auto& e : Probe::log) EXPECT_EQ(e.find("deep:enable"), std::string::npos) << e;
+}
+
 TEST(Lifecycle, ADisabledScriptIsNotUpdatedAndAReEnabledOneIsNotRestarted) {
   TestGame g;
   g.load("First");

@@ -205,6 +205,8 @@ void World::propagate(GameObject& o, bool parentEffective) {
   if (now == o.effective_) return;
   o.effective_ = now;
   notify(o, now);
+  // A script that hid or showed its own object from its hook has already carried the change down.
+  if (o.effective_ != now) return;
   for (size_t i = 0; i < o.children_.size(); ++i) propagate(*o.children_[i], now);
 }
 
@@ -230,6 +232,8 @@ void World::componentToggled(Component& c, bool on) {
 }
 
 void World::markStarted(Script& s) { s.started_ = true; }
+
+void World::markAwoken(Script& s) { s.awoken_ = true; }
 
 std::vector<GameObject*> World::roots() const {
   std::vector<GameObject*> out;

@@ -62,6 +62,8 @@ class World {
   void adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::string& sceneName);
 
   void markStarted(Script& s);
+  // For scripts added to a live object by hand: they count as created.
+  void markAwoken(Script& s);
 
   // Scripts waiting for their first frame.
   std::vector<Weak<Script>>& pendingStarts() { return pendingStarts_; }
