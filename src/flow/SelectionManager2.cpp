@@ -45,33 +45,42 @@ void SelectionManager2::start() {
   if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();
 }
 
+namespace {
+void setShown(GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+}  // namespace
+
 void SelectionManager2::showCard() {
-  for (GameObject* card : selection) card->setActive(false);
-  if (num < 0 || num >= static_cast<int>(selection.size())) return;
+  for (GameObject* card : selection) setShown(card, false);
+  if (num < 0 || num >= static_cast<int>(selection.size()) || !selection[num]) return;
   selection[num]->setActive(true);
+  // The card greets the child with its authored bounce.
   if (auto* anim = selection[num]->get<TweenAnimation>()) anim->play();
 }
 
+// The arrows keep `num` inside the four cards: the next arrow goes at the last card, the previous
+// one at the first.
 void SelectionManager2::OnNext() {
   num = num + 1;
   showCard();
-  prev->setActive(true);
-  if (num == 3) fwd->setActive(false);
+  setShown(prev, true);
+  if (num == 3) setShown(fwd, false);
 }
 
 void SelectionManager2::OnPrev() {
   num = num - 1;
   showCard();
-  fwd->setActive(true);
-  if (num == 0) prev->setActive(false);
+  setShown(fwd, true);
+  if (num == 0) setShown(prev, false);
 }
 
 void SelectionManager2::OnLevels(int n) {
   HouseNum = n;
-  LevelSelectionPanel->setActive(true);
-  for (GameObject* p : levels) p->setActive(false);
-  if (n >= 0 && n < static_cast<int>(levels.size())) levels[n]->setActive(true);
-  if (auto* img = home->get<Image>()) img->setNativeSize();
+  setShown(LevelSelectionPanel, true);
+  for (GameObject* p : levels) setShown(p, false);
+  if (n >= 0 && n < static_cast<int>(levels.size())) setShown(levels[n], true);
+  if (auto* img = home ? home->get<Image>() : nullptr) img->setNativeSize();
   if (n >= 0 && n <= 3) {
     isHouse1 = n == 0;
     isHouse2 = n == 1;
@@ -85,7 +94,7 @@ void SelectionManager2::OnLevels(int n) {
 void SelectionManager2::OnSelection(int n) {
   sceneNum = n;
   engine().analytics().progression("start", {"Sub_Level" + std::to_string(n)});
-  LoadingPanel->setActive(true);
+  setShown(LoadingPanel, true);
   if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
 }
 
@@ -95,7 +104,7 @@ void SelectionManager2::HomeClick() {
 }
 
 void SelectionManager2::BackClick() {
-  LevelSelectionPanel->setActive(false);
+  setShown(LevelSelectionPanel, false);
   if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
 }
 

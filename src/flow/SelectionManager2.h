@@ -35,7 +35,6 @@ class SelectionManager2 : public Script {
   GameObject* LoadingPanel = nullptr;
   GameObject* fwd = nullptr;
   GameObject* prev = nullptr;
-  int num = 0;
 
   void declare(Fields& f) override;
   void start() override;
@@ -49,6 +48,8 @@ class SelectionManager2 : public Script {
 
  private:
   void showCard();
+  // The card the carousel shows, 0 to 3.
+  int num = 0;
 };
 
 }  // namespace dig

@@ -1,5 +1,7 @@
 #include "sound/SoundManager2.h"
 
+#include <functional>
+
 #include "platform/engine.h"
 
 namespace dig {
@@ -11,10 +13,18 @@ SoundManager2* SoundManager2::instance(Engine& engine) {
 }
 
 void SoundManager2::declare(Fields& f) {
-  for (auto [name, clip] : {std::pair{"enter", &enter}, {"exit", &exit}, {"otherbtn", &otherbtn},
-                            {"playbtn", &playbtn}, {"petrolGun", &petrolGun}, {"itemPick", &itemPick},
-                            {"truckExit", &truckExit}, {"levelComplete", &levelComplete},
-                            {"controller", &controller}, {"sand", &sand}, {"digging", &digging}, {"soap", &soap}})
+  for (auto [name, clip] : {std::pair{"enter", &enter},
+                            {"exit", &exit},
+                            {"otherbtn", &otherbtn},
+                            {"playbtn", &playbtn},
+                            {"petrolGun", &petrolGun},
+                            {"itemPick", &itemPick},
+                            {"truckExit", &truckExit},
+                            {"levelComplete", &levelComplete},
+                            {"controller", &controller},
+                            {"sand", &sand},
+                            {"digging", &digging},
+                            {"soap", &soap}})
     f.field(name, clip);
   f.component("petrolFill", petrolFill);
   f.component("demolish", demolish);
@@ -25,6 +35,38 @@ void SoundManager2::declare(Fields& f) {
   f.component("blower", blower);
   f.field("voiceOver", &voiceOver);
   f.field("particle", &particle);
+  // Every operation can also be bound to a control in scene data.
+  for (auto [name, op] : {std::pair{"PlayPlacingSound", &SoundManager2::PlayPlacingSound},
+                          {"PlayExitSound", &SoundManager2::PlayExitSound},
+                          {"PlayUISound", &SoundManager2::PlayUISound},
+                          {"PlayMenuIconSound", &SoundManager2::PlayMenuIconSound},
+                          {"PlayPetrolGunPickUpSound", &SoundManager2::PlayPetrolGunPickUpSound},
+                          {"PlayItemPickSound", &SoundManager2::PlayItemPickSound},
+                          {"PlayTruckExitSound", &SoundManager2::PlayTruckExitSound},
+                          {"PlaylevelWinSound", &SoundManager2::PlaylevelWinSound},
+                          {"PlayControllerSound", &SoundManager2::PlayControllerSound},
+                          {"PlaySandPourSound", &SoundManager2::PlaySandPourSound},
+                          {"PlaydigSound", &SoundManager2::PlaydigSound},
+                          {"PlaySoapSound", &SoundManager2::PlaySoapSound},
+                          {"PlayVoiceOverSound", &SoundManager2::PlayVoiceOverSound},
+                          {"PlayParticleSound", &SoundManager2::PlayParticleSound},
+                          {"PlayPetrolfillingSound", &SoundManager2::PlayPetrolfillingSound},
+                          {"StopPetrolfillingSound", &SoundManager2::StopPetrolfillingSound},
+                          {"PlaydemolishSound", &SoundManager2::PlaydemolishSound},
+                          {"StopdemolishSound", &SoundManager2::StopdemolishSound},
+                          {"PlayGrassCuttingSound", &SoundManager2::PlayGrassCuttingSound},
+                          {"StopGrassCuttingSound", &SoundManager2::StopGrassCuttingSound},
+                          {"PlayTruckIdleSound", &SoundManager2::PlayTruckIdleSound},
+                          {"StopTruckIdleSound", &SoundManager2::StopTruckIdleSound},
+                          {"PlayCementMixingSound", &SoundManager2::PlayCementMixingSound},
+                          {"StopCementMixingSound", &SoundManager2::StopCementMixingSound},
+                          {"PlaydrillSound", &SoundManager2::PlaydrillSound},
+                          {"StopdrillSound", &SoundManager2::StopdrillSound},
+                          {"PlayTreeCuttingSound", &SoundManager2::PlayTreeCuttingSound},
+                          {"StopTreeCuttingSound", &SoundManager2::StopTreeCuttingSound},
+                          {"PlayblowerSound", &SoundManager2::PlayblowerSound},
+                          {"StopblowerSound", &SoundManager2::StopblowerSound}})
+    f.method(name, [this, op] { std::invoke(op, this); });
 }
 
 void SoundManager2::awake() {
@@ -43,7 +85,8 @@ void SoundManager2::start() {
 
 void SoundManager2::oneShot(const ClipRef& clip, const std::string& field) {
   if (engine().trace().on()) engine().trace().write("sound", {{"clip", field}});
-  if (auto* source = object().get<AudioSource>(); source && !clip.name.empty()) source->playOneShot(clip.name);
+  if (auto* source = object().get<AudioSource>(); source && !clip.name.empty())
+    source->playOneShot(clip.name);
 }
 
 void SoundManager2::pick(const std::vector<ClipRef>& clips, int count, const char* field) {

@@ -16,8 +16,8 @@ class SoundManager2 : public Script {
   static constexpr const char* kTypeName = "SoundManager2";
   const char* className() const override { return kTypeName; }
 
-  ClipRef enter, exit, otherbtn, playbtn, petrolGun, itemPick, truckExit, levelComplete, controller, sand, digging,
-      soap;
+  ClipRef enter, exit, otherbtn, playbtn, petrolGun, itemPick, truckExit, levelComplete, controller, sand,
+      digging, soap;
   AudioSource* petrolFill = nullptr;
   AudioSource* demolish = nullptr;
   AudioSource* grassCutting = nullptr;

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "flow/SafeAreaDetection.h"
+#include "game_support.h"
+
+namespace dig::test {
+namespace {
+
+struct Anchors {
+  Vec2 min, max;
+};
+
+void expectAnchors(GameObject& o, Anchors want) {
+  const RectLayout* r = o.rectLayout();
+  ASSERT_NE(r, nullptr);
+  EXPECT_FLOAT_EQ(r->anchorMin.x, want.min.x);
+  EXPECT_FLOAT_EQ(r->anchorMin.y, want.min.y);
+  EXPECT_FLOAT_EQ(r->anchorMax.x, want.max.x);
+  EXPECT_FLOAT_EQ(r->anchorMax.y, want.max.y);
+}
+
+std::vector<nlohmann::json> anchorsOf(GameRun& run, const std::string& path) {
+  std::vector<nlohmann::json> out;
+  for (auto& e : run.events("anchors"))
+    if (e["obj"] == path) out.push_back(e);
+  return out;
+}
+
+const char* kHud = "Canvas/HUD";
+const char* kLevels = "Canvas/LevelSelectionPanel/Frame";
+
+TEST(SafeArea, PanelsAreFittedToTheSafeAreaWhenTheyAreCreated) {
+  struct Case {
+    std::vector<std::string> args;
+    Anchors want;
+  };
+  const Case cases[] = {
+      {{}, {{0, 0}, {1, 1}}},
+      {{"--safe-area", "0,0,1920,1000"}, {{0, 0}, {1, 1000.f / 1080}}},
+      {{"--screen", "2400,1080", "--safe-area", "100,40,2200,1040"},
+       {{100.f / 2400, 40.f / 1080}, {2300.f / 2400, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "full screen" : c.args.back());
+    GameRun run("HouseSelectionScene", "", c.args);
+    // Hidden or shown, each panel is fitted as it is made, at the load.
+    for (const char* panel : {kHud, kLevels}) {
+      expectAnchors(run.at(panel), c.want);
+      auto traced = anchorsOf(run, panel);
+      ASSERT_EQ(traced.size(), 1u);
+      EXPECT_EQ(traced[0]["t"], 0.0);
+    }
+  }
+}
+
+TEST(SafeArea, AChangeReachesTheEnabledPanelsInTheFrameItIsSeen) {
+  GameRun run("HouseSelectionScene");
+  run.play("wait 0.5\nsafe-area 0 0 1920 1000\nwait 0.2");
+  auto hud = anchorsOf(run, kHud);
+  ASSERT_EQ(hud.size(), 2u);
+  EXPECT_NEAR(hud[1]["t"].get<double>(), 0.5 + 1.0 / 60, kFrame);
+  expectAnchors(run.at(kHud), {{0, 0}, {1, 1000.f / 1080}});
+  // The levels panel was hidden: it keeps what it had, even once it is shown.
+  run.play("tap SelectionManager2.selection[0]\nwait 0.1");
+  EXPECT_EQ(anchorsOf(run, kLevels).size(), 1u);
+  expectAnchors(run.at(kLevels), {{0, 0}, {1, 1}});
+  // Shown, it follows the next change; hidden again, it misses the one after.
+  run.play(
+      "safe-area 80 0 1760 1080\nwait 0.1\ntap Canvas/LevelSelectionPanel/Frame/Back\nwait 0.1\n"
+      "safe-area 0 0 1920 1080\nwait 0.1");
+  expectAnchors(run.at(kLevels), {{80.f / 1920, 0}, {1840.f / 1920, 1}});
+  expectAnchors(run.at(kHud), {{0, 0}, {1, 1}});
+  EXPECT_EQ(anchorsOf(run, kLevels).size(), 2u);
+  EXPECT_EQ(anchorsOf(run, kHud).size(), 4u);
+}
+
+TEST(SafeArea, AChangeNobodyListensToIsStoredAndNotAnnouncedLater) {
+  GameRun run("HouseSelectionScene");
+  run.loadScene(R"({"objects": [
+    {"instance": "prefabs/services.json"},
+    {"name": "Watcher", "components": [{"type": "SafeAreaDetection"}]},
+    {"name": "Panel", "active": false, "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+     "components": [{"type": "SafeAreaPanel"}]}
+  ]})");
+  run.play("wait 0.1\nsafe-area 0 0 1920 1040\nwait 0.1");
+  ASSERT_NE(run.engine.world().findPath("Panel"), nullptr);
+  run.engine.world().findPath("Panel")->setActive(true);
+  run.play("wait 0.2");
+  // Only the fitting at creation: the change was seen while no one listened, and is not told again.
+  EXPECT_EQ(anchorsOf(run, "Panel").size(), 1u);
+  expectAnchors(run.at("Panel"), {{0, 0}, {1, 1}});
+  run.play("safe-area 0 0 1920 1000\nwait 0.1");
+  expectAnchors(run.at("Panel"), {{0, 0}, {1, 1000.f / 1080}});
+}
+
+TEST(SafeArea, APanelThatIsGoneHearsNothing) {
+  // Panels of an unloaded scene, or of a run that has ended, are never called.
+  {
+    GameRun first("HouseSelectionScene");
+    first.play("wait 0.1");
+  }
+  GameRun run("HouseSelectionScene");
+  run.play("wait 0.1");
+  ASSERT_EQ(run.engine.world().loadNow("HouseSelectionScene"), "");
+  run.play("wait 0.1\nsafe-area 0 0 1920 900\nwait 0.1");
+  EXPECT_EQ(anchorsOf(run, kHud).size(), 3u);  // first load, second load, the change
+  expectAnchors(run.at(kHud), {{0, 0}, {1, 900.f / 1080}});
+}
+
+}  // namespace
+}  // namespace dig::test
