@@ -255,9 +255,10 @@ bool Player::run(const Command& c) {
     return true;
   }
   if (c.name == "screenshot") {
-    if (!renderer_) return fail(c, "no drawing back end in this build");
+    Renderer* renderer = renderer_ ? renderer_() : nullptr;
+    if (!renderer) return fail(c, "no drawing back end could be made");
     std::string err;
-    if (!renderer_->screenshot(buildDrawList(engine_), c.args[0], err)) return fail(c, err);
+    if (!renderer->screenshot(buildDrawList(engine_), c.args[0], err)) return fail(c, err);
     return true;
   }
   if (c.name == "dump") {

@@ -19,7 +19,11 @@ class Player {
   explicit Player(Engine& engine) : engine_(engine) {}
   // Reads and checks every line; false with a message naming the line when one can't be parsed.
   bool load(const std::string& file, std::string& error);
-  void setRenderer(Renderer* r) { renderer_ = r; }
+  void setRenderer(Renderer* r) {
+    renderer_ = [r] { return r; };
+  }
+  // The renderer is made on the first screenshot: most runs never draw.
+  void setRendererMaker(std::function<Renderer*()> make) { renderer_ = std::move(make); }
 
   // Runs the commands that are due now. False when the run is over; exitCode() says how.
   bool betweenFrames();
@@ -41,7 +45,7 @@ class Player {
   std::optional<Vec2> centre(const Command& c, const std::string& target);
 
   Engine& engine_;
-  Renderer* renderer_ = nullptr;
+  std::function<Renderer*()> renderer_;
   std::string file_;
   std::vector<Command> commands_;
   size_t next_ = 0;

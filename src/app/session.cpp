@@ -51,10 +51,11 @@ std::string setUpSession(Engine& engine, const Options& o) {
 
 int runHeadless(Engine& engine, const Options& o, Player* player) {
   std::unique_ptr<Renderer> renderer;
-  if (player) {
-    renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
-    player->setRenderer(renderer.get());
-  }
+  if (player)
+    player->setRendererMaker([&] {
+      if (!renderer) renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
+      return renderer.get();
+    });
   double maxSeconds = o.maxSeconds.value_or(3600);
   while (true) {
     if (player && !player->betweenFrames()) return player->exitCode();

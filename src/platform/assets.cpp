@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cstdio>
+#include <cstdlib>
 
 namespace dig {
 
@@ -77,19 +78,28 @@ Vec2 svgSize(const std::string& file) {
   if (svg == std::string::npos) return {};
   size_t end = head.find('>', svg);
   std::string tag = head.substr(svg, end == std::string::npos ? std::string::npos : end - svg);
-  // Built once: regular expressions are costly to make, and every sprite's size is read at start.
-  static const std::regex width("\\swidth\\s*=\\s*\"([0-9.]+)");
-  static const std::regex height("\\sheight\\s*=\\s*\"([0-9.]+)");
-  static const std::regex viewBox("viewBox\\s*=\\s*\"\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-  auto attr = [&](const std::regex& re) -> float {
-    std::smatch m;
-    if (std::regex_search(tag, m, re)) return std::stof(m[1]);
-    return 0;
+  // A plain scan: sizes are read for every sprite of a scene as it loads.
+  auto attr = [&](const std::string& name) -> std::string {
+    for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+      char before = at > 0 ? tag[at - 1] : ' ';
+      if (!std::isspace(static_cast<unsigned char>(before))) continue;
+      size_t eq = tag.find_first_not_of(" \t\r\n", at + name.size());
+      if (eq == std::string::npos || tag[eq] != '=') continue;
+      size_t quote = tag.find_first_of("\"'", eq);
+      if (quote == std::string::npos) return {};
+      size_t end = tag.find(tag[quote], quote + 1);
+      return end == std::string::npos ? std::string() : tag.substr(quote + 1, end - quote - 1);
+    }
+    return {};
   };
-  Vec2 s{attr(width), attr(height)};
+  auto number = [](const std::string& v) { return std::strtof(v.c_str(), nullptr); };
+  Vec2 s{number(attr("width")), number(attr("height"))};
   if (s.x <= 0 || s.y <= 0) {
-    std::smatch m;
-    if (std::regex_search(tag, m, viewBox)) s = {std::stof(m[1]), std::stof(m[2])};
+    std::string vb = attr("viewBox");
+    for (char& c : vb)
+      if (c == ',') c = ' ';
+    float x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4) s = {w, h};
   }
   return s;
 }
