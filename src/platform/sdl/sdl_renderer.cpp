@@ -106,7 +106,24 @@ void SdlRenderer::drawItem(const DrawItem& item, const Affine& toScreen, const S
     drawSprite(item, m);
 }
 
-void SdlRenderer::drawSprite(const DrawItem& item, const Affine& m) {
+namespace {
+// A turn of under a degree and a half (a truck rocking as it works) is drawn upright: a turned
+// sprite goes through the triangle path, many times dearer than a plain copy, for a change the eye
+// hardly sees.
+Affine withSmallTurnsUpright(const Affine& m) {
+  float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  if (sx <= 0 || sy <= 0) return m;
+  float angle = std::atan2(m.b, m.a);
+  float skew = m.a * m.c + m.b * m.d;
+  if (angle == 0 || std::fabs(angle) > 1.5f * 3.14159265f / 180 || std::fabs(skew) > 1e-3f * sx * sy) return m;
+  float flip = (m.a * m.d - m.b * m.c) < 0 ? -1.f : 1.f;
+  return {sx, 0, 0, flip * sy, m.tx, m.ty};
+}
+}  // namespace
+
+void SdlRenderer::drawSprite(const DrawItem& item, const Affine& turned) {
+  // Upright about the same origin: the item's own rectangle keeps its centre closely enough.
+  Affine m = withSmallTurnsUpright(turned);
   Mesh mesh = itemMesh(m, item.local, item.fillMethod, item.fill, item.fillOrigin);
   if (mesh.indices.empty()) return;
   const Texture* tex = nullptr;
