@@ -1,5 +1,7 @@
 #include "platform/sdl/mesh.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/components.h"
@@ -80,6 +82,109 @@ Mesh itemMesh(const Affine& m, const Rect& r, FillMethod method, float fill, int
       return radial(m, r, fill, origin);
   }
   return {};
+}
+
+bool insideRect(const Mesh& mesh, const Rect& b) {
+  for (const MeshVertex& v : mesh.vertices)
+    if (v.pos.x < b.x || v.pos.y < b.y || v.pos.x > b.x + b.w || v.pos.y > b.y + b.h) return false;
+  return true;
+}
+
+namespace {
+MeshVertex mix(const MeshVertex& a, const MeshVertex& b, float t) {
+  return {a.pos + (b.pos - a.pos) * t, a.uv + (b.uv - a.uv) * t};
+}
+
+// One edge of the rectangle at a time: keeps what lies on the inner side of `inside`.
+template <class Inside, class Cross>
+std::vector<MeshVertex> clipEdge(const std::vector<MeshVertex>& poly, Inside inside, Cross cross) {
+  std::vector<MeshVertex> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const MeshVertex& a = poly[i];
+    const MeshVertex& b = poly[(i + 1) % poly.size()];
+    bool ia = inside(a), ib = inside(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) out.push_back(mix(a, b, cross(a, b)));
+  }
+  return out;
+}
+}  // namespace
+
+Mesh clipMesh(const Mesh& mesh, const Rect& r) {
+  Mesh out;
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    std::vector<MeshVertex> poly = {mesh.vertices[mesh.indices[t]], mesh.vertices[mesh.indices[t + 1]],
+                                    mesh.vertices[mesh.indices[t + 2]]};
+    auto along = [](float a, float b, float edge) { return b == a ? 0.f : (edge - a) / (b - a); };
+    poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.x >= x0; },
+                    [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.x, b.pos.x, x0); });
+    if (poly.size() >= 3)
+      poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.x <= x1; },
+                      [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.x, b.pos.x, x1); });
+    if (poly.size() >= 3)
+      poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.y >= y0; },
+                      [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.y, b.pos.y, y0); });
+    if (poly.size() >= 3)
+      poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.y <= y1; },
+                      [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.y, b.pos.y, y1); });
+    if (poly.size() < 3) continue;
+    int base = static_cast<int>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), poly.begin(), poly.end());
+    for (size_t i = 1; i + 1 < poly.size(); ++i)
+      out.indices.insert(out.indices.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+  }
+  return out;
+}
+
+namespace {
+float length2(Vec2 a, Vec2 b) {
+  Vec2 d = b - a;
+  return d.x * d.x + d.y * d.y;
+}
+
+void split(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, float max2, Mesh& out, int depth) {
+  float ab = length2(a.pos, b.pos), bc = length2(b.pos, c.pos), ca = length2(c.pos, a.pos);
+  float longest = std::max({ab, bc, ca});
+  if (longest <= max2 || depth > 16) {
+    int base = static_cast<int>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), {a, b, c});
+    out.indices.insert(out.indices.end(), {base, base + 1, base + 2});
+    return;
+  }
+  // Halve the longest edge: both halves keep the winding.
+  if (longest == ab) {
+    MeshVertex m = mix(a, b, 0.5f);
+    split(a, m, c, max2, out, depth + 1);
+    split(m, b, c, max2, out, depth + 1);
+  } else if (longest == bc) {
+    MeshVertex m = mix(b, c, 0.5f);
+    split(a, b, m, max2, out, depth + 1);
+    split(a, m, c, max2, out, depth + 1);
+  } else {
+    MeshVertex m = mix(c, a, 0.5f);
+    split(a, b, m, max2, out, depth + 1);
+    split(m, b, c, max2, out, depth + 1);
+  }
+}
+}  // namespace
+
+bool hasLongEdge(const Mesh& mesh, float maxEdge) {
+  float max2 = maxEdge * maxEdge;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const Vec2 &a = mesh.vertices[mesh.indices[t]].pos, &b = mesh.vertices[mesh.indices[t + 1]].pos,
+               &c = mesh.vertices[mesh.indices[t + 2]].pos;
+    if (length2(a, b) > max2 || length2(b, c) > max2 || length2(c, a) > max2) return true;
+  }
+  return false;
+}
+
+Mesh subdivide(const Mesh& mesh, float maxEdge) {
+  Mesh out;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+    split(mesh.vertices[mesh.indices[t]], mesh.vertices[mesh.indices[t + 1]], mesh.vertices[mesh.indices[t + 2]],
+          maxEdge * maxEdge, out, 0);
+  return out;
 }
 
 }  // namespace dig::sdl

@@ -173,16 +173,32 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
     copy(*tex, src, dst, c.a == 255);
     return;
   }
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(r, &outW, &outH);
+  Rect target{0, 0, float(outW), float(outH)};
+  Mesh cut;
+  const Mesh* drawnMesh = &mesh;
+  if (!insideRect(mesh, target)) {
+    cut = clipMesh(mesh, target);
+    drawnMesh = &cut;
+  }
+  constexpr float kMaxEdge = 256;
+  if (hasLongEdge(*drawnMesh, kMaxEdge)) {
+    cut = subdivide(*drawnMesh, kMaxEdge);
+    drawnMesh = &cut;
+  }
+  const Mesh& drawn = *drawnMesh;
+  if (drawn.indices.empty()) return;
   std::vector<SDL_Vertex> v;
-  v.reserve(mesh.vertices.size());
-  for (const MeshVertex& p : mesh.vertices) v.push_back({{p.pos.x, p.pos.y}, c, {p.uv.x, p.uv.y}});
+  v.reserve(drawn.vertices.size());
+  for (const MeshVertex& p : drawn.vertices) v.push_back({{p.pos.x, p.pos.y}, c, {p.uv.x, p.uv.y}});
   if (tex) {
     SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex->texture, 255);
   }
   SDL_RenderGeometry(r, tex ? tex->texture : nullptr, v.data(), static_cast<int>(v.size()),
-                     mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+                     drawn.indices.data(), static_cast<int>(drawn.indices.size()));
 }
 
 void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {
