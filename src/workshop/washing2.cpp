@@ -1,0 +1,155 @@
+#include "workshop/washing2.h"
+
+#include "flow/SelectionManager2.h"
+#include "platform/engine.h"
+#include "sound/SoundManager2.h"
+
+namespace dig {
+
+// --- completion -------------------------------------------------------------------------------------
+
+std::string SubLevelCompletion::recordKey(int index) {
+  return index == 0 ? std::string("AdButton") : "AdButton (" + std::to_string(index) + ")";
+}
+
+SubLevelCompletion SubLevelCompletion::of(int sceneNum, int house) {
+  // Which step of a house a washed sub-level is: the three openings (1, 10, 11) are all step 1,
+  // 2 to 8 are themselves; 9 ends the house and anything else was never a sub-level.
+  static const int kStep[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 1};
+  int step = sceneNum >= 1 && sceneNum <= 11 ? kStep[sceneNum] : 0;
+
+  SubLevelCompletion c;
+  c.nextSceneNum = sceneNum;
+  if (step == 0) {
+    c.sceneToLoad = sceneNum == 9 ? "HouseSelectionScene" : "AssemblingScene";
+    return c;
+  }
+  c.nextSceneNum = step + 1;
+  if (house < 1 || house > 4) return c;
+  // After the eighth step the next house's card opens too; the fourth house has no next one, so
+  // its own card's record is written again.
+  if (step == 8) c.records.push_back("house" + std::to_string(house == 4 ? 4 : house + 1) + "Button (1)");
+  c.records.push_back(recordKey(8 * (house - 1) + (step - 1)));
+  if (step == 8) c.houseComplete = "Main_Level" + std::to_string(house);
+  return c;
+}
+
+// --- the washing scene ------------------------------------------------------------------------------
+
+void washing2::declare(Fields& f) {
+  f.component("myloading", myloading);
+  f.field("winPanel", &winPanel);
+  f.field("blower", &blower);
+  f.field("splashRemover", &splashRemover);
+  f.field("cuttingTool", &cuttingTool);
+  f.field("sponge", &sponge);
+  f.field("brushObject", &brushObject);
+  f.field("loading", &loading);
+  f.field("popUpTruck", &popUpTruck);
+  f.field("popUp", &popUp);
+  f.field("blowerTut", &blowerTut);
+  f.field("spongeTut", &spongeTut);
+  f.field("cuttingTut", &cuttingTut);
+  f.field("brushTut", &brushTut);
+  f.field("splashTut", &splashTut);
+  f.component("toolParticle", toolParticle);
+  f.component("taskParticle", taskParticle);
+  f.component("levelParticle", levelParticle);
+  f.field("truckSprite", &truckSprite);
+  f.field("truck", &truck);
+  f.method("homeClick", [this] { homeClick(); });
+}
+
+void washing2::start() {
+  instance = this;
+  // The blower is the first tool: it hops in quicker than the others.
+  if (blower) bringIn(*blower, 0.5f);
+  if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();
+  showTruck();
+}
+
+void washing2::showTruck() {
+  int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
+  if (i < 0) return;
+  if (i < static_cast<int>(truck.size()) && truck[i]) truck[i]->setActive(true);
+  Image* picture = popUpTruck ? popUpTruck->get<Image>() : nullptr;
+  if (picture && i < static_cast<int>(truckSprite.size())) {
+    picture->setSprite(truckSprite[i].name);
+    picture->setNativeSize();
+  }
+}
+
+void washing2::bringIn(GameObject& tool, float jumpSeconds) {
+  engine().tweens().jump(tool, {706, -17, 0}, 1000, 1, jumpSeconds);
+  engine().tweens().localRotate(tool, {0, 0, 0}, 1.2f);
+}
+
+void washing2::sendAway(GameObject& tool) { engine().tweens().jump(tool, {1474, 0, 0}, 1000, 1, 2); }
+
+Sequence washing2::wait() {
+  co_await dig::wait(0.5f);
+  if (blower) sendAway(*blower);
+  if (cuttingTool) bringIn(*cuttingTool, 1);
+  co_await dig::wait(0.5f);
+  if (blower) blower->setActive(false);
+}
+
+Sequence washing2::wait1() {
+  co_await dig::wait(0.5f);
+  if (cuttingTool) sendAway(*cuttingTool);
+  if (sponge) bringIn(*sponge, 1);
+  co_await dig::wait(0.5f);
+  if (cuttingTool) cuttingTool->setActive(false);
+}
+
+Sequence washing2::wait2() {
+  co_await dig::wait(0.5f);
+  if (sponge) sendAway(*sponge);
+  // The brush is already standing where it works: it just appears.
+  if (brushObject) brushObject->setActive(true);
+  co_await dig::wait(0.5f);
+  if (sponge) sponge->setActive(false);
+}
+
+Sequence washing2::wait3() {
+  co_await dig::wait(0.5f);
+  if (brushObject) brushObject->setActive(false);
+  if (splashRemover) bringIn(*splashRemover, 1);
+}
+
+Sequence washing2::wait4() {
+  co_await dig::wait(0.5f);
+  if (splashRemover) sendAway(*splashRemover);
+  co_await dig::wait(0.5f);
+  if (splashRemover) splashRemover->setActive(false);
+  if (levelParticle) levelParticle->play();
+  if (auto* s = SoundManager2::instance(engine())) s->PlaylevelWinSound();
+  co_await dig::wait(1);
+  completeSubLevel();
+  co_await dig::wait(0.5f);
+  if (winPanel) winPanel->setActive(true);
+  co_await dig::wait(3);
+  if (winPanel) winPanel->setActive(false);
+  if (loading) loading->setActive(true);
+}
+
+void washing2::completeSubLevel() {
+  using S = SelectionManager2;
+  // The house is the first flag set; without one the sub-level still moves on, unrecorded.
+  int house = S::isHouse1 ? 1 : S::isHouse2 ? 2 : S::isHouse3 ? 3 : S::isHouse4 ? 4 : 0;
+  SubLevelCompletion c = SubLevelCompletion::of(S::sceneNum, house);
+  S::sceneNum = c.nextSceneNum;
+  for (const std::string& key : c.records) engine().prefs().set(key, 1);
+  if (c.houseComplete) engine().analytics().progression("complete", {*c.houseComplete});
+  if (c.sceneToLoad && myloading) myloading->sceneToLoad = *c.sceneToLoad;
+}
+
+void washing2::homeClick() {
+  // Leaving skips the completion: a sequence must not record a sub-level after the player left.
+  stopAllSequences();
+  engine().world().requestLoad("HouseSelectionScene");
+  if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
+  engine().ads().showInterstitial("TestAds");
+}
+
+}  // namespace dig

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/Loading2.h"
+#include "platform/components.h"
+#include "platform/script.h"
+
+namespace dig {
+
+// What finishing a sub-level changes, worked out from the sub-level just washed and the house
+// (1 to 4, 0 when no house was picked): the sub-level that comes next, the unlock records that open
+// its button (and after the eighth, the next house's card), the house-complete event, and where the
+// loading screen goes when it is not the workshop.
+struct SubLevelCompletion {
+  int nextSceneNum = 0;
+  std::vector<std::string> records;
+  std::optional<std::string> houseComplete;
+  std::optional<std::string> sceneToLoad;
+
+  static SubLevelCompletion of(int sceneNum, int house);
+  // The lock overlay's name for record index n: "AdButton", then "AdButton (1)" and so on.
+  static std::string recordKey(int index);
+};
+
+// The washing scene: the truck of the sub-level is cleaned with five tools, one after the other;
+// each tool's completion brings in the next, and the last one completes the sub-level.
+class washing2 : public Script {
+ public:
+  static constexpr const char* kTypeName = "washing2";
+  const char* className() const override { return kTypeName; }
+
+  Loading2* myloading = nullptr;
+  GameObject* winPanel = nullptr;
+  GameObject* blower = nullptr;
+  GameObject* splashRemover = nullptr;
+  GameObject* cuttingTool = nullptr;
+  GameObject* sponge = nullptr;
+  GameObject* brushObject = nullptr;
+  GameObject* loading = nullptr;
+  GameObject* popUpTruck = nullptr;
+  GameObject* popUp = nullptr;
+  GameObject* blowerTut = nullptr;
+  GameObject* spongeTut = nullptr;
+  GameObject* cuttingTut = nullptr;
+  GameObject* brushTut = nullptr;
+  GameObject* splashTut = nullptr;
+  ParticleEffect* toolParticle = nullptr;
+  ParticleEffect* taskParticle = nullptr;
+  ParticleEffect* levelParticle = nullptr;
+  std::vector<SpriteRef> truckSprite;
+  std::vector<GameObject*> truck;
+  static inline Weak<washing2> instance;
+
+  void declare(Fields& f) override;
+  void start() override;
+
+  void OnCompleteBlower() { startSequence("wait", wait()); }
+  void OnCompleteCutting() { startSequence("wait1", wait1()); }
+  void OnCompleteSponge() { startSequence("wait2", wait2()); }
+  void OnCompletebrush() { startSequence("wait3", wait3()); }
+  void OnCompleteStainRemover() { startSequence("wait4", wait4()); }
+  void homeClick();
+
+ private:
+  Sequence wait();
+  Sequence wait1();
+  Sequence wait2();
+  Sequence wait3();
+  Sequence wait4();
+  void bringIn(GameObject& tool, float jumpSeconds);
+  void sendAway(GameObject& tool);
+  void showTruck();
+  void completeSubLevel();
+};
+
+}  // namespace dig

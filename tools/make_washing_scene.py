@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Builds scenes/WashingScene.json, the wash bay where the truck of the sub-level is cleaned.
+
+The nine trucks stand parked, dirty, in the plan's order (0 loader, 1 tipper, 2 mixer, 3 digger,
+4 cutter, 5 carrier, 6 paint, 7 plough, 8 demolition), all hidden until washing2 shows one. Each
+carries what the tools clean off it, placed from its own art so it sits on the truck:
+  leaves on its roof line (the blower), branches caught on top (the cutting tool), dust and a
+  double row of soap spots on the line the brush scrubs, at world height 0 (the sponge soaps
+  them, the brush rinses them), mud sprinkles on its body (the splash remover).
+The tools wait off screen on the right; washing2 hops them in one at a time to (706, -17).
+
+Run it again whenever a truck's art or prefab changes.
+"""
+import json
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SPRITES = os.path.join(ROOT, "assets", "sprites")
+TRUCKS = ["loader", "tipper", "mixer", "digger", "cutter", "carrier", "paint", "plough", "demolition"]
+
+TRUCK_X = -240        # where the parked truck stands, its centre
+TRUCK_SCALE = 1.3
+FLOOR_Y = -300        # the lowest wheel touches the floor here
+TOOL_HOME = [706, -17]  # where washing2 brings every tool
+# Waiting tools stand far enough to the right that no screen shape shows them in its side bars.
+OFF_SCREEN = [2200, 260]
+
+LEAVES, BRANCHES, SPRINKLES, DUST = 4, 3, 4, 3
+BUBBLES_PER_ROW = 8   # two rows: a few more than the sponge's 13, so no hidden spot is needed
+
+
+def svg_size(sprite):
+    with open(os.path.join(SPRITES, sprite + ".svg")) as f:
+        head = f.read(400)
+    m = re.search(r'width="([\d.]+)"\s+height="([\d.]+)"', head)
+    return float(m.group(1)), float(m.group(2))
+
+
+def full_rect():
+    return {"anchorMin": [0, 0], "anchorMax": [1, 1]}
+
+
+def image(sprite, raycast=False, **extra):
+    c = {"type": "Image", "sprite": sprite, "raycast": raycast}
+    c.update(extra)
+    return c
+
+
+def pulse(by=0.06, duration=0.7, delay=0.0):
+    return {"type": "TweenAnimation", "kind": "scale", "by": [by, by, 0], "duration": duration, "delay": delay,
+            "loops": -1, "loopType": "yoyo", "ease": "inOutSine", "autoplay": True}
+
+
+def r1(v):
+    return round(v, 1)
+
+
+# --- the trucks and what is on them ----------------------------------------------------------------
+
+def truck_boxes(tid):
+    """The solid pieces of a truck as boxes in its own units: chassis and parts."""
+    with open(os.path.join(ROOT, "scenes", "prefabs", "trucks", tid + ".json")) as f:
+        obj = json.load(f)["object"]
+    boxes, wheels = [], []
+
+    def box(o):
+        sprite = [c["sprite"] for c in o.get("components", []) if c["type"] == "Image"][0]
+        w, h = svg_size(sprite)
+        x, y = o["position"][0], o["position"][1]
+        return (x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+
+    for c in obj["children"]:
+        if c["name"] == "chassis":
+            boxes.append(box(c))
+        elif c["name"] == "parts":
+            boxes += [box(p) for p in c["children"]]
+        elif c["name"].startswith("wheel"):
+            wheels.append(box(c))
+    return obj["size"], boxes, wheels
+
+
+def skyline(boxes, x):
+    tops = [b[3] for b in boxes if b[0] + 30 < x < b[2] - 30]
+    return max(tops) if tops else None
+
+
+def covered(boxes, x, y):
+    return any(b[0] + 20 < x < b[2] - 20 and b[1] + 20 < y < b[3] - 20 for b in boxes)
+
+
+def spread(n, lo, hi):
+    return [lo + (hi - lo) * (i + 0.5) / n for i in range(n)]
+
+
+def target(name, sprite, pos, rotation=0, scale=1.0, extra=None, image_extra=None):
+    o = {"name": name, "position": [r1(pos[0]), r1(pos[1]), 0], "rotation": rotation, "scale": scale,
+         "components": [image(sprite, **(image_extra or {})), {"type": "Collider"}]}
+    if extra:
+        o["components"] += extra
+    return o
+
+
+def dressing(tid, size, boxes, row_y):
+    w, _ = size
+    kids = []
+    # Mud on the body, low down, over the dirty paint.
+    for i, x in enumerate(spread(SPRINKLES, -w / 2 + 90, w / 2 - 90)):
+        y = -40 + (25 if i % 2 else -15)
+        if not covered(boxes, x, y):
+            y = (skyline(boxes, x) or 60) - 70
+        kids.append(target("sprinkle", "wash/sprinkle", (x, y), rotation=(i * 47) % 40 - 20, scale=0.85))
+    # Dust on the brush's line.
+    for i, x in enumerate(spread(DUST, -w / 2 + 110, w / 2 - 110)):
+        kids.append(target("dust", "wash/dust", (x + 25, row_y + (18 if i % 2 else -22)), scale=0.7))
+    # Branches caught on the roof line, between the leaves.
+    for i, x in enumerate(spread(BRANCHES, -w / 2 + 120, w / 2 - 120)):
+        top = skyline(boxes, x) or 80
+        kids.append(target("branch", "wash/branch", (x, top - 18), rotation=(-12, 9, -6)[i % 3], scale=0.85))
+    # Leaves on the roof line; they spin away when blown.
+    spin = {"type": "TweenAnimation", "kind": "rotate", "by": [0, 0, 540], "duration": 4, "loops": 0,
+            "ease": "linear"}
+    for i, x in enumerate(spread(LEAVES, -w / 2 + 70, w / 2 - 70)):
+        top = skyline(boxes, x) or 80
+        kids.append(target("leaves", "wash/leaves", (x, top - 8), rotation=(i * 37) % 50 - 25, scale=0.9,
+                           extra=[spin]))
+    # Soap spots: clear until the sponge soaps them, on two rows around world height 0.
+    for row, dy in enumerate((-26, 26)):
+        for i, x in enumerate(spread(BUBBLES_PER_ROW, -w / 2 + 60, w / 2 - 60)):
+            x += 22 if row else -22
+            sprite = "wash/bubble" if (i + row) % 4 == 0 else "wash/foam"
+            kids.append(target("bubble", sprite, (x, row_y + dy), scale=0.75,
+                               image_extra={"enabled": False, "color": [255, 255, 255, 0]}))
+    return kids
+
+
+def truck(tid):
+    size, boxes, wheels = truck_boxes(tid)
+    lowest = min(b[1] for b in wheels)
+    y = FLOOR_Y - lowest * TRUCK_SCALE
+    row_y = (0 - y) / TRUCK_SCALE  # world height 0 in the truck's own units
+    still = [{"path": p, "script": "Rotator", "fields": {"_speed": 0}} for p in ("wheel_back", "wheel_front")]
+    return {"instance": "prefabs/trucks/%s.json" % tid, "name": tid, "active": False,
+            "position": [TRUCK_X, r1(y), 0], "scale": TRUCK_SCALE,
+            "overrides": [{"path": "dirt", "active": True}] + still,
+            "children": dressing(tid, size, boxes, row_y)}
+
+
+# --- the tools --------------------------------------------------------------------------------------
+
+def tool(name, sprite, effect=None, extra=None, active=True, at=OFF_SCREEN, rotation=40):
+    w, h = svg_size(sprite)
+    comps = [image(sprite, raycast=True), {"type": "Collider"}, {"type": "ApplicatorListener"}, pulse()]
+    if extra:
+        comps += extra
+    o = {"name": name, "active": active, "rect": {"pos": at, "size": [w, h]}, "rotation": rotation,
+         "components": comps}
+    o["children"] = [effect] if effect else []
+    return o
+
+
+def puff(name, pos, sprites, **settings):
+    ps = {"type": "ParticleEffect", "sprites": sprites}
+    ps.update(settings)
+    return {"name": name, "position": pos, "components": [ps]}
+
+
+def snip():
+    # Rotation only: the idle bobbing owns the scale, and a finished state keeps writing its last pose.
+    return {"type": "AnimationController", "states": {"cuttingtool": {"duration": 0.4, "tracks": [
+        {"prop": "rotation", "keys": [[0, [0, 0, 0]], [0.07, [0, 0, -28]], [0.16, [0, 0, 12]], [0.26, [0, 0, -10]],
+                                       [0.4, [0, 0, 0]]]}]}}}
+
+
+def scrub():
+    return {"type": "AnimationController", "states": {"brush": {"duration": 0.5, "tracks": [
+        {"prop": "rotation", "keys": [[0, [0, 0, 0]], [0.12, [0, 0, 9]], [0.25, [0, 0, -7]], [0.38, [0, 0, 6]],
+                                       [0.5, [0, 0, 0]]]},
+        {"prop": "scale", "keys": [[0, [1, 1, 1]], [0.12, [1.06, 0.94, 1]], [0.25, [0.96, 1.05, 1]],
+                                    [0.38, [1.05, 0.95, 1]], [0.5, [1, 1, 1]]]}]}}}
+
+
+def tools():
+    air = puff("air", [-190, -8, 0], ["fx/smoke", "fx/leaf_bit", "fx/smoke", "fx/smoke"], burst=16, duration=0.1,
+               life=[0.3, 0.45], speed=[600, 1000], angle=180, spread=34, gravity=0, size=[40, 120], spin=300,
+               colors=[[255, 255, 255, 235], [215, 245, 255, 225]], fadeOut=0.5, area=[20, 50])
+    suds = puff("suds", [0, -20, 0], ["fx/bubble_small"], burst=10, duration=0.1, life=[0.35, 0.55],
+                speed=[90, 240], angle=90, spread=170, gravity=260, size=[26, 48], spin=60, fadeOut=0.4,
+                area=[200, 60])
+    jet = {"name": "jet", "active": False, "position": [-300, 5, 0],
+           "components": [image("wash/water_jet_left")]}
+    # Off until the splash remover is picked up; it reaches along the jet, where the water hits.
+    collider_off = {"type": "Collider", "enabled": False, "size": [560, 200], "offset": [-130, 0]}
+    splash = tool("splashRemover", "wash/splash_remover_left", jet)
+    splash["components"][1] = collider_off
+    return {"name": "Tools", "rect": full_rect(), "children": [
+        tool("blower", "wash/blower_left", air, rotation=35),
+        tool("cuttingTool", "wash/cutter", None, [snip()]),
+        tool("sponge", "wash/sponge", suds),
+        tool("brushObject", "wash/brush", None, [scrub()], active=False, at=TOOL_HOME, rotation=0),
+        splash,
+    ]}
+
+
+# --- the hint frame ---------------------------------------------------------------------------------
+
+def hint(name, tool_sprite, tool_scale, item_sprite, item_scale, items=3, vertical=False):
+    """A little picture of the motion: the tool, with a finger on it, sweeping over what it cleans."""
+    children = []
+    for x in spread(items, -190, 190):
+        children.append({"name": "item", "position": [r1(x), -40, 0], "scale": item_scale,
+                         "components": [image(item_sprite)]})
+    sweep = {"type": "TweenAnimation", "kind": "localMove", "by": [-360, 0, 0], "duration": 1.3, "loops": -1,
+             "loopType": "yoyo", "ease": "inOutSine", "autoplay": True}
+    children.append({"name": "motion", "position": [180, 10, 0], "components": [sweep], "children": [
+        {"name": "tool", "scale": tool_scale, "components": [image(tool_sprite)]},
+        {"name": "hand", "position": [46, -64, 0], "scale": 0.75, "components": [image("ui/hand")]}]})
+    return {"name": name, "active": False, "children": children}
+
+
+def popup():
+    return {"name": "PopUp", "active": False, "rect": {"pos": [560, 330], "size": [600, 420]}, "scale": 0.62,
+            "components": [image("wash/popup_frame")], "children": [
+                hint("blowerTut", "wash/blower_left", 0.7, "wash/leaves", 1.1),
+                hint("cuttingTut", "wash/cutter", 0.65, "wash/branch", 0.85, items=2),
+                hint("spongeTut", "wash/sponge", 0.65, "wash/foam", 0.9, items=4),
+                hint("brushTut", "wash/brush", 0.65, "wash/foam", 0.9, items=4),
+                hint("splashTut", "wash/splash_remover_left", 0.65, "wash/sprinkle", 1.0)]}
+
+
+# --- celebrations -----------------------------------------------------------------------------------
+
+def effects():
+    return {"name": "Effects", "rect": full_rect(), "children": [
+        puff("toolParticle", [0, 0, 0], ["fx/sparkle", "fx/bubble_small", "fx/star", "fx/bubble_small"],
+             burst=18, duration=0.1, life=[0.45, 0.85], speed=[160, 420], angle=90, spread=360, gravity=-250,
+             size=[50, 12], spin=240),
+        puff("taskParticle", [TRUCK_X, 20, 0], ["fx/star", "fx/sparkle", "fx/heart", "fx/bubble_small"],
+             burst=46, duration=0.2, life=[0.9, 1.6], speed=[380, 850], angle=90, spread=360, gravity=-500,
+             size=[74, 20], spin=240, area=[500, 200]),
+        puff("levelParticle", [0, -580, 0],
+             ["fx/confetti_red", "fx/confetti_blue", "fx/confetti_yellow", "fx/confetti_green", "fx/star",
+              "fx/bubble_small"],
+             burst=100, rate=60, duration=1.6, life=[1.7, 2.7], speed=[750, 1350], angle=90, spread=70,
+             gravity=-900, size=[38, 30], spin=360, area=[1700, 0]),
+    ]}
+
+
+def win_panel():
+    stars = []
+    for i, (x, y, s) in enumerate([(-470, 300, 1.6), (470, 300, 1.6), (-600, 30, 1.2), (600, 30, 1.2),
+                                   (-360, -380, 1.0), (360, -380, 1.0), (0, 450, 1.3)]):
+        stars.append({"name": "star", "position": [x, y, 0], "scale": s,
+                      "components": [image("fx/star"), pulse(0.25, 0.5, delay=0.07 * i)]})
+    # The rays breathe rather than turn: a turned sprite this big is more than the software renderer draws.
+    rays_glow = pulse(0.08, 1.2)
+    pop = {"type": "TweenAnimation", "kind": "scale", "to": [0.66, 0.66, 1], "duration": 0.6, "loops": 0,
+           "ease": "outBack", "autoplay": True}
+    truck_pop = {"type": "TweenAnimation", "kind": "scale", "to": [0.8, 0.8, 1], "duration": 0.7, "delay": 0.25,
+                 "loops": 0, "ease": "outBack", "autoplay": True}
+    sparkles = puff("sparkles", [0, 60, 0], ["fx/sparkle", "fx/star", "fx/confetti_yellow"], burst=30, rate=14,
+                    duration=1, loop=True, life=[0.8, 1.4], speed=[120, 360], angle=90, spread=360, gravity=-150,
+                    size=[46, 10], spin=200, area=[1000, 500], playOnAwake=True)
+    return {"name": "WinPanel", "active": False, "rect": full_rect(), "children": [
+        # The shade takes the taps while the player is cheered: nothing behind it moves now.
+        {"name": "shade", "rect": full_rect(), "components": [{"type": "Image", "color": [18, 52, 96, 120]}]},
+        {"name": "rays", "position": [0, 60, 0], "components": [image("wash/win_rays"), rays_glow]},
+        {"name": "panel", "position": [0, 190, 0], "scale": 0.2, "components": [image("wash/win_panel"), pop]},
+        # The picture of the truck, shiny and clean: washing2 sets the sprite of the truck just washed.
+        {"name": "Truck", "rect": {"pos": [0, -270], "size": [700, 400]}, "scale": 0.1,
+         "components": [image("trucks/loader/full"), truck_pop]},
+        sparkles] + stars}
+
+
+# --- the scene --------------------------------------------------------------------------------------
+
+def scene():
+    washing = {"type": "washing2", "fields": {
+        "myloading": "Loading",
+        "winPanel": "Canvas/WinPanel",
+        "blower": "Canvas/Tools/blower",
+        "splashRemover": "Canvas/Tools/splashRemover",
+        "cuttingTool": "Canvas/Tools/cuttingTool",
+        "sponge": "Canvas/Tools/sponge",
+        "brushObject": "Canvas/Tools/brushObject",
+        "loading": "Loading",
+        "popUpTruck": "Canvas/WinPanel/Truck",
+        "popUp": "Canvas/PopUp",
+        "blowerTut": "Canvas/PopUp/blowerTut",
+        "spongeTut": "Canvas/PopUp/spongeTut",
+        "cuttingTut": "Canvas/PopUp/cuttingTut",
+        "brushTut": "Canvas/PopUp/brushTut",
+        "splashTut": "Canvas/PopUp/splashTut",
+        "toolParticle": "Canvas/Effects/toolParticle",
+        "taskParticle": "Canvas/Effects/taskParticle",
+        "levelParticle": "Canvas/Effects/levelParticle",
+        "truckSprite": ["trucks/%s/full" % t for t in TRUCKS],
+        "truck": ["Canvas/Trucks/%s" % t for t in TRUCKS],
+    }}
+    home = {"name": "Home", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [30, -30],
+                                     "size": [160, 160]},
+            "components": [image("ui/btn_home", raycast=True), {"type": "Button", "click": "washing2.homeClick"}]}
+    canvas = {"name": "Canvas", "rect": full_rect(), "components": [washing], "children": [
+        {"name": "Background", "rect": full_rect(), "components": [image("bg/washbay")]},
+        {"name": "Trucks", "rect": full_rect(), "children": [truck(t) for t in TRUCKS]},
+        tools(),
+        effects(),
+        popup(),
+        {"name": "UI", "rect": full_rect(), "children": [home]},
+        win_panel(),
+    ]}
+    loading = {"instance": "prefabs/loading.json", "name": "Loading", "active": False,
+               "overrides": [{"path": "", "script": "Loading2", "fields": {"sceneToLoad": "AssemblingScene"}}]}
+    return {"objects": [{"instance": "prefabs/services.json"}, canvas, loading]}
+
+
+def main():
+    out = os.path.join(ROOT, "scenes", "WashingScene.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(out, ROOT))
+
+
+if __name__ == "__main__":
+    main()
