@@ -82,7 +82,21 @@ void AudioSource::onActivation(bool on) {
 }
 
 Collider::~Collider() = default;
-void Collider::onActivation(bool) {}
+
+const std::vector<Weak<Script>>& Collider::contactScripts() {
+  if (!contactScripts_) {
+    contactScripts_.emplace();
+    for (auto* s : object().getAll<Script>())
+      if (s->handlesContacts()) contactScripts_->emplace_back(s);
+  }
+  return *contactScripts_;
+}
+void Collider::onActivation(bool on) {
+  if (on)
+    engine().contacts().add(*this);
+  else
+    engine().contacts().remove(*this);
+}
 
 // --- ParticleEffect ---------------------------------------------------------------------------------
 

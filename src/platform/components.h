@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,14 @@ class Collider : public Component {
   Vec2 offset{};
   // A box without its own size takes the object's extent.
   bool sizeFromObject = true;
+  // The scripts on this object that take contacts: found once, as scripts are not added later.
+  const std::vector<Weak<Script>>& contactScripts();
 
  protected:
   void onActivation(bool on) override;
+
+ private:
+  std::optional<std::vector<Weak<Script>>> contactScripts_;
 };
 
 struct ParticleSettings {

@@ -54,6 +54,7 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   Tweens& tweens() { return tweens_; }
   Input& input() { return input_; }
+  Contacts& contacts() { return contacts_; }
   Trace& trace() { return trace_; }
   PreferenceStore& prefs() { return prefs_; }
   Analytics& analytics() { return analytics_; }

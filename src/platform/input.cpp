@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/components.h"
@@ -209,54 +210,68 @@ bool overlap(const Shape& a, const Shape& b) {
   return true;
 }
 
-bool listens(const GameObject& o) {
-  for (auto& c : o.components())
-    if (auto* s = dynamic_cast<Script*>(c.get()); s && s->enabled() && s->handlesContacts()) return true;
+bool listens(Collider& c) {
+  for (auto& w : c.contactScripts())
+    if (Script* s = w.get(); s && s->enabled()) return true;
   return false;
 }
 
-void deliver(GameObject& to, GameObject& other) {
-  for (auto* s : to.getAll<Script>())
-    if (s->enabled() && s->handlesContacts()) s->onContactStart(other);
+void deliver(Collider& to, GameObject& other) {
+  for (auto& w : to.contactScripts())
+    if (Script* s = w.get(); s && s->enabled()) s->onContactStart(other);
 }
 }  // namespace
 
+void Contacts::add(Collider& c) {
+  for (auto& w : live_)
+    if (w.get() == &c) return;
+  live_.emplace_back(&c);
+}
+
+void Contacts::remove(Collider& c) {
+  std::erase_if(live_, [&c](const Weak<Collider>& w) { return w.get() == &c; });
+}
+
 void Contacts::tick() {
   std::vector<Collider*> live;
-  for (auto& w : engine_.world().colliders())
-    if (Collider* c = w.get(); c && c->isActiveAndEnabled()) live.push_back(c);
-  std::erase_if(engine_.world().colliders(), [](const Weak<Collider>& w) { return !w; });
-
-  // Only pairs with a listener matter; with none at all, nothing is worked out.
-  std::vector<bool> listening;
-  bool anyListener = false;
-  for (Collider* c : live) {
-    listening.push_back(listens(c->object()));
-    anyListener = anyListener || listening.back();
-  }
-  if (!anyListener) {
+  std::vector<size_t> listeners;
+  std::erase_if(live_, [](const Weak<Collider>& w) { return !w; });
+  for (auto& w : live_)
+    if (Collider* c = w.get(); c->isActiveAndEnabled()) {
+      if (listens(*c)) listeners.push_back(live.size());
+      live.push_back(c);
+    }
+  // Only pairs with a listener matter: a dragged tool against what it may touch.
+  if (listeners.empty()) {
     touching_.clear();
     return;
   }
-  std::vector<Shape> shapes;
-  for (Collider* c : live) shapes.push_back(worldShape(*c));
+  std::vector<std::optional<Shape>> shapes(live.size());
+  auto shape = [&](size_t i) -> const Shape& {
+    if (!shapes[i]) shapes[i] = worldShape(*live[i]);
+    return *shapes[i];
+  };
+  std::vector<bool> listening(live.size());
+  for (size_t i : listeners) listening[i] = true;
   std::set<std::pair<const void*, const void*>> now;
-  std::vector<std::pair<Collider*, Collider*>> started;
-  for (size_t i = 0; i < live.size(); ++i)
-    for (size_t j = i + 1; j < live.size(); ++j) {
-      if (!listening[i] && !listening[j]) continue;
+  std::vector<std::pair<size_t, size_t>> started;
+  for (size_t i : listeners)
+    for (size_t j = 0; j < live.size(); ++j) {
+      if (j == i || (listening[j] && j < i)) continue;  // each pair once
       if (&live[i]->object() == &live[j]->object()) continue;
-      if (!overlap(shapes[i], shapes[j])) continue;
+      if (!overlap(shape(i), shape(j))) continue;
       const void* a = live[i];
       const void* b = live[j];
       std::pair<const void*, const void*> key = a < b ? std::pair{a, b} : std::pair{b, a};
       now.insert(key);
-      if (!touching_.count(key)) started.push_back({live[i], live[j]});
+      if (!touching_.count(key)) started.push_back({std::min(i, j), std::max(i, j)});
     }
   touching_ = std::move(now);
-  for (auto [a, b] : started) {
-    deliver(a->object(), b->object());
-    deliver(b->object(), a->object());
+  // New contacts go out in scene order, the same in every run.
+  std::sort(started.begin(), started.end());
+  for (auto [i, j] : started) {
+    deliver(*live[i], live[j]->object());
+    deliver(*live[j], live[i]->object());
   }
 }
 

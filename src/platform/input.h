@@ -11,6 +11,7 @@ namespace dig {
 
 class Engine;
 class Button;
+class Collider;
 
 // Maps the canvas (1920 × 1080 layout units, origin at the centre, y up) onto the screen,
 // scaled to fit and letterboxed.
@@ -57,9 +58,13 @@ class Contacts {
  public:
   explicit Contacts(Engine& engine) : engine_(engine) {}
   void tick();
+  // Colliders come and go with their objects' activation, so a frame looks only at live ones.
+  void add(Collider& c);
+  void remove(Collider& c);
 
  private:
   Engine& engine_;
+  std::vector<Weak<Collider>> live_;
   std::set<std::pair<const void*, const void*>> touching_;
 };
 

@@ -38,10 +38,24 @@ std::string placeInText(const std::string& text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+std::optional<std::string> readTextFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  // One read of the whole file: a character at a time costs more than parsing it.
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  if (!in) return std::nullopt;
+  return text;
+}
+
 std::string readJsonFile(const std::string& file, json& out) {
-  std::ifstream in(file);
-  if (!in) return file + ": cannot be read";
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read = readTextFile(file);
+  if (!read) return file + ": cannot be read";
+  const std::string& text = *read;
   try {
     out = json::parse(text);
   } catch (const json::parse_error& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ class SceneReader {
 
 // Line and column of a byte offset in a text, for messages.
 std::string placeInText(const std::string& text, size_t offset);
+
+// The whole of a file, or nothing when it can't be read.
+std::optional<std::string> readTextFile(const std::string& file);
 
 // Reads a JSON file; returns a message naming the file and the place of the fault, empty when it read.
 std::string readJsonFile(const std::string& file, nlohmann::json& out);

@@ -158,7 +158,6 @@ void World::registerTree(GameObject& o) {
       ticking_.emplace_back(c.get());
     }
     if (auto* a = dynamic_cast<AnimationController*>(c.get())) a->resolveTargets();
-    if (auto* col = dynamic_cast<Collider*>(c.get())) colliders_.emplace_back(col);
   }
   for (auto& ch : o.children_) registerTree(*ch);
 }

@@ -69,7 +69,6 @@ class World {
   std::vector<Weak<Script>>& pendingStarts() { return pendingStarts_; }
   std::vector<Weak<Script>>& updaters() { return updaters_; }
   std::vector<Weak<Component>>& ticking() { return ticking_; }
-  std::vector<Weak<class Collider>>& colliders() { return colliders_; }
 
  private:
   void unloadScene();
@@ -90,7 +89,6 @@ class World {
   std::vector<Weak<Script>> pendingStarts_;
   std::vector<Weak<Script>> updaters_;
   std::vector<Weak<Component>> ticking_;
-  std::vector<Weak<Collider>> colliders_;
   int loadCount_ = 0;
   std::string lastError_;
 };
