@@ -75,8 +75,8 @@ std::string wholeSubLevel() {
   const std::string truck = "Canvas/Trucks/plough/";
   auto sweep = [&](const char* tool, const char* target, int times, int stride) {
     for (int i = 0; i < times; ++i)
-      p += std::string("drag Canvas/Tools/") + tool + " to " + truck + target + "[" + std::to_string(i * stride % 16) +
-           "] 0.4\n";
+      p += std::string("drag Canvas/Tools/") + tool + " to " + truck + target + "[" +
+           std::to_string(i * stride % 16) + "] 0.4\n";
     p += "wait 2\n";
   };
   sweep("blower", "leaves", 4, 1);

@@ -63,7 +63,9 @@ BENCHMARK(BM_DrawWorkshopAssembly)->Unit(benchmark::kMillisecond);
 void BM_DrawWashing(benchmark::State& state) { drawScene(state, "WashingScene", "1:3", "wait 1\n"); }
 BENCHMARK(BM_DrawWashing)->Unit(benchmark::kMillisecond);
 
-void BM_DrawHouseSelection(benchmark::State& state) { drawScene(state, "HouseSelectionScene", "1:1", "wait 1\n"); }
+void BM_DrawHouseSelection(benchmark::State& state) {
+  drawScene(state, "HouseSelectionScene", "1:1", "wait 1\n");
+}
 BENCHMARK(BM_DrawHouseSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,7 +43,11 @@ TEST_F(InputTest, HiddenObjectsAndButtonsThatTakeNoTapsGetNothing) {
       {"disabled button", [](GameObject& f) { f.get<Button>()->setEnabled(false); }, {}},
       {"not interactable", [](GameObject& f) { f.get<Button>()->setInteractable(false); }, {}},
       {"no image", [](GameObject& f) { f.get<Image>()->setEnabled(false); }, {"back"}},
-      {"squashed to nothing", [](GameObject& f) { f.setLocalScale({0, 0, 1}); }, {"back"}},
+      {"squashed to nothing",
+       [](GameObject& f) {
+         f.setLocalScale({0, 0, 1});
+       },
+       {"back"}},
   };
   auto centre = g.engine.input().screenRect(g.at("Canvas/Front"))->centre();
   for (auto& c : cases) {

@@ -53,8 +53,8 @@ TEST(Scene, ALoadWhileADestroyIsPendingFreesEachObjectOnce) {
   TestGame g;
   g.load("First");
   g.frames(1);
-  g.engine.world().destroy(g.at("Root/Child"));   // goes with the scene
-  g.engine.world().destroy(g.at("Keeper"));       // kept alive, still destroyed at the end of the frame
+  g.engine.world().destroy(g.at("Root/Child"));  // goes with the scene
+  g.engine.world().destroy(g.at("Keeper"));      // kept alive, still destroyed at the end of the frame
   g.load("Second");
   g.frames(1);
   EXPECT_EQ(g.engine.world().roots().size(), 2u);  // Second's own Keeper and Lonely

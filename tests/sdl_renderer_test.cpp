@@ -199,7 +199,9 @@ TEST_F(SdlRendererTest, ATurnedSpriteFarBiggerThanTheScreenIsCutToIt) {
     list.items.push_back(sprite({-side / 2, -side / 2, side, side}, Affine::trs({0, 0}, 20, {1, 1})));
     Picture pic = shoot(list, 1920, 1080);
     auto at = [&](float x, float y) { return pic.at(int(x + 960), int(540 - y)); };
-    for (auto [x, y, colour] : {std::tuple{-600.f, 0.f, kBluePx}, {600.f, 0.f, kYellowPx}, {-900.f, 500.f, kBluePx},
+    for (auto [x, y, colour] : {std::tuple{-600.f, 0.f, kBluePx},
+                                {600.f, 0.f, kYellowPx},
+                                {-900.f, 500.f, kBluePx},
                                 {900.f, -500.f, kYellowPx}})
       EXPECT_TRUE(near(at(x, y), colour)) << x << ", " << y << ": " << show(at(x, y));
   }

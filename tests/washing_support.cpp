@@ -47,7 +47,8 @@ const std::vector<Step>& steps() {
 
 // Drags the tool at its targets, the nearest one still to do first, until it is done. After every
 // drag, `check` sees how far it got.
-void work(GameRun& run, const std::string& truck, const Step& step, const std::function<void(int changed)>& check) {
+void work(GameRun& run, const std::string& truck, const Step& step,
+          const std::function<void(int changed)>& check) {
   // Bubbles change their name as they go; count the done ones under both names.
   std::vector<std::string> names = {step.target};
   if (step.target == "bubble" || step.target == "soapbubble")
@@ -75,6 +76,5 @@ void work(GameRun& run, const std::string& truck, const Step& step, const std::f
 void washAll(GameRun& run, int sub) {
   for (const Step& step : steps()) work(run, truckPath(sub), step);
 }
-
 
 }  // namespace dig::test

@@ -8,8 +8,8 @@
 #include "flow/Loading2.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
-#include "washing_support.h"
 #include "sound/SoundManager2.h"
+#include "washing_support.h"
 #include "workshop/ApplicatorListener.h"
 #include "workshop/washing2.h"
 

@@ -53,7 +53,8 @@ int runHeadless(Engine& engine, const Options& o, Player* player) {
   std::unique_ptr<Renderer> renderer;
   if (player)
     player->setRendererMaker([&] {
-      if (!renderer) renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
+      if (!renderer)
+        renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
       return renderer.get();
     });
   double maxSeconds = o.maxSeconds.value_or(3600);

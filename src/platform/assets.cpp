@@ -1,10 +1,9 @@
 #include "platform/assets.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
-#include <cstdlib>
 
 namespace dig {
 

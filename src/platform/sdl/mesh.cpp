@@ -117,22 +117,27 @@ Mesh clipMesh(const Mesh& mesh, const Rect& r) {
     std::vector<MeshVertex> poly = {mesh.vertices[mesh.indices[t]], mesh.vertices[mesh.indices[t + 1]],
                                     mesh.vertices[mesh.indices[t + 2]]};
     auto along = [](float a, float b, float edge) { return b == a ? 0.f : (edge - a) / (b - a); };
-    poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.x >= x0; },
-                    [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.x, b.pos.x, x0); });
+    poly = clipEdge(
+        poly, [&](const MeshVertex& v) { return v.pos.x >= x0; },
+        [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.x, b.pos.x, x0); });
     if (poly.size() >= 3)
-      poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.x <= x1; },
-                      [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.x, b.pos.x, x1); });
+      poly = clipEdge(
+          poly, [&](const MeshVertex& v) { return v.pos.x <= x1; },
+          [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.x, b.pos.x, x1); });
     if (poly.size() >= 3)
-      poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.y >= y0; },
-                      [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.y, b.pos.y, y0); });
+      poly = clipEdge(
+          poly, [&](const MeshVertex& v) { return v.pos.y >= y0; },
+          [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.y, b.pos.y, y0); });
     if (poly.size() >= 3)
-      poly = clipEdge(poly, [&](const MeshVertex& v) { return v.pos.y <= y1; },
-                      [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.y, b.pos.y, y1); });
+      poly = clipEdge(
+          poly, [&](const MeshVertex& v) { return v.pos.y <= y1; },
+          [&](const MeshVertex& a, const MeshVertex& b) { return along(a.pos.y, b.pos.y, y1); });
     if (poly.size() < 3) continue;
     int base = static_cast<int>(out.vertices.size());
     out.vertices.insert(out.vertices.end(), poly.begin(), poly.end());
     for (size_t i = 1; i + 1 < poly.size(); ++i)
-      out.indices.insert(out.indices.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+      out.indices.insert(out.indices.end(),
+                         {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
   }
   return out;
 }
@@ -182,8 +187,8 @@ bool hasLongEdge(const Mesh& mesh, float maxEdge) {
 Mesh subdivide(const Mesh& mesh, float maxEdge) {
   Mesh out;
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
-    split(mesh.vertices[mesh.indices[t]], mesh.vertices[mesh.indices[t + 1]], mesh.vertices[mesh.indices[t + 2]],
-          maxEdge * maxEdge, out, 0);
+    split(mesh.vertices[mesh.indices[t]], mesh.vertices[mesh.indices[t + 1]],
+          mesh.vertices[mesh.indices[t + 2]], maxEdge * maxEdge, out, 0);
   return out;
 }
 

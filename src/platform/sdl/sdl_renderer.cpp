@@ -115,7 +115,8 @@ Affine withSmallTurnsUpright(const Affine& m) {
   if (sx <= 0 || sy <= 0) return m;
   float angle = std::atan2(m.b, m.a);
   float skew = m.a * m.c + m.b * m.d;
-  if (angle == 0 || std::fabs(angle) > 1.5f * 3.14159265f / 180 || std::fabs(skew) > 1e-3f * sx * sy) return m;
+  if (angle == 0 || std::fabs(angle) > 1.5f * 3.14159265f / 180 || std::fabs(skew) > 1e-3f * sx * sy)
+    return m;
   float flip = (m.a * m.d - m.b * m.c) < 0 ? -1.f : 1.f;
   return {sx, 0, 0, flip * sy, m.tx, m.ty};
 }
