@@ -1,15 +1,9 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
-#include "app/options.h"
-#include "app/player.h"
-#include "app/session.h"
-#include "flow/SelectionManager2.h"
-#include "platform/engine.h"
+#include "game_run.h"
 
 namespace dig::bench {
 namespace {
@@ -21,38 +15,13 @@ double cpuSeconds() {
 }
 
 // Plays a job headless, nothing drawn, and reports the CPU it took per minute of game time.
-void playJob(benchmark::State& state, const char* start, const char* select, const char* commands) {
-  auto dir = std::filesystem::temp_directory_path() / ("dig-bench-play-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string playFile = (dir / "job.play").string();
-  std::ofstream(playFile) << commands;
+void playJob(benchmark::State& state, const char* start, const char* select, const std::string& commands) {
   double cpu = 0, game = 0;
   for (auto _ : state) {
     Engine engine;
-    registerGameScripts(engine);
-    engine.app().setQuietLog(true);
-    Options o;
-    o.headless = true;
-    o.start = start;
-    o.select = {select[0] - '0', std::atoi(select + 2)};
-    o.prefs = (dir / "prefs.json").string();
-    o.adsFill = false;
-    std::filesystem::remove(*o.prefs);
-    SelectionManager2::resetSelection();
     double before = cpuSeconds();
-    if (!setUpSession(engine, o).empty()) {
-      state.SkipWithError("the scene did not load");
-      return;
-    }
-    Player player(engine);
-    std::string err;
-    if (!player.load(playFile, err)) {
+    if (std::string err = playGame(engine, start, select, commands); !err.empty()) {
       state.SkipWithError(err.c_str());
-      return;
-    }
-    o.maxSeconds = 600;
-    if (runHeadless(engine, o, &player) != 0) {
-      state.SkipWithError(player.message().c_str());
       return;
     }
     cpu += cpuSeconds() - before;
@@ -88,7 +57,7 @@ std::string wholeSubLevel() {
 }
 
 void BM_WholeSubLevelHeadless(benchmark::State& state) {
-  playJob(state, "HouseSelectionScene", "1:1", wholeSubLevel().c_str());
+  playJob(state, "HouseSelectionScene", "1:1", wholeSubLevel());
 }
 BENCHMARK(BM_WholeSubLevelHeadless)->Unit(benchmark::kMillisecond);
 

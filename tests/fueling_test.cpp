@@ -23,23 +23,6 @@ const std::string kPump = kPanel + "/Pump";
 const std::string kGaugeFill = kPanel + "/Gauge/Fill";
 const std::string kCount = kPanel + "/CountText";
 
-using Match = std::vector<std::pair<std::string, json>>;
-
-std::vector<json> matching(GameRun& run, const std::string& ev, const Match& m) {
-  std::vector<json> out;
-  for (auto& e : run.events(ev)) {
-    bool all = true;
-    for (auto& [k, v] : m) all = all && e.contains(k) && e[k] == v;
-    if (all) out.push_back(e);
-  }
-  return out;
-}
-
-std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m) {
-  std::vector<double> out;
-  for (auto& e : matching(run, ev, m)) out.push_back(e["t"].get<double>());
-  return out;
-}
 
 Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 Match enabled(const char* comp, const std::string& obj, bool on) {

@@ -81,4 +81,20 @@ GameObject& GameRun::at(const std::string& target) {
   return *o;
 }
 
+std::vector<nlohmann::json> matching(GameRun& run, const std::string& ev, const Match& m) {
+  std::vector<nlohmann::json> out;
+  for (auto& e : run.events(ev)) {
+    bool all = true;
+    for (auto& [k, v] : m) all = all && e.contains(k) && e[k] == v;
+    if (all) out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m) {
+  std::vector<double> out;
+  for (auto& e : matching(run, ev, m)) out.push_back(e["t"].get<double>());
+  return out;
+}
+
 }  // namespace dig::test

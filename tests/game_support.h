@@ -44,4 +44,9 @@ class GameRun {
   std::string dir_, prefsFile_, traceFile_, message_;
 };
 
+// A trace event matches when every listed field equals the given value.
+using Match = std::vector<std::pair<std::string, nlohmann::json>>;
+std::vector<nlohmann::json> matching(GameRun& run, const std::string& ev, const Match& m);
+std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m);
+
 }  // namespace dig::test

@@ -28,24 +28,6 @@ const char* kTwoTaps =
     "wait 6.5\n"
     "tap LandPlowing2.handle\n";
 
-// A trace event matches when every listed field equals the given value.
-using Match = std::vector<std::pair<std::string, json>>;
-
-std::vector<json> matching(GameRun& run, const std::string& ev, const Match& m) {
-  std::vector<json> out;
-  for (auto& e : run.events(ev)) {
-    bool all = true;
-    for (auto& [k, v] : m) all = all && e.contains(k) && e[k] == v;
-    if (all) out.push_back(e);
-  }
-  return out;
-}
-
-std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m) {
-  std::vector<double> out;
-  for (auto& e : matching(run, ev, m)) out.push_back(e["t"].get<double>());
-  return out;
-}
 
 // When the activity started: the resolution request is its very first step.
 double sceneStart(GameRun& run) { return timesOf(run, "resolution", {{"w", 1920}}).at(0); }

@@ -31,23 +31,6 @@ std::string dragToSlot(const std::string& id, const std::string& part) {
   return "drag " + partPath(id, part) + " to " + slotPath(id, part) + " 0.5\n";
 }
 
-using Match = std::vector<std::pair<std::string, json>>;
-
-std::vector<json> matching(GameRun& run, const std::string& ev, const Match& m) {
-  std::vector<json> out;
-  for (auto& e : run.events(ev)) {
-    bool all = true;
-    for (auto& [k, v] : m) all = all && e.contains(k) && e[k] == v;
-    if (all) out.push_back(e);
-  }
-  return out;
-}
-
-std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m) {
-  std::vector<double> out;
-  for (auto& e : matching(run, ev, m)) out.push_back(e["t"].get<double>());
-  return out;
-}
 
 Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 
