@@ -111,7 +111,7 @@ class Builder {
   Builder(Engine& engine) : engine_(engine) {}
 
   std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& file) {
-    json j = readJson(file, "");
+    const json& j = readJson(file, "");
     Doc& doc = newDoc(file);
     Where top{&doc, ""};
     checkKeys(j, {"objects"}, top);
@@ -147,17 +147,18 @@ class Builder {
     return *docs_.back();
   }
 
-  json readJson(const std::string& file, const std::string& from) {
+  // Prefabs are instanced many times over and scenes come back: each file is parsed once a run.
+  const json& readJson(const std::string& file, const std::string& from) {
+    if (const json* cached = engine_.assets().parsed(file)) return *cached;
     std::string shown = display(file, engine_.assets().root());
-    std::ifstream in(file);
-    if (!in)
+    auto text = readTextFile(file);
+    if (!text)
       throw LoadError(shown, "", "",
                       from.empty() ? "cannot be read" : "cannot be read (instanced by " + from + ")");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-      return json::parse(text);
+      return engine_.assets().keepParsed(file, json::parse(*text));
     } catch (const json::parse_error& e) {
-      throw LoadError(shown, "", "", placeInText(text, e.byte) + ": not valid JSON");
+      throw LoadError(shown, "", "", placeInText(*text, e.byte) + ": not valid JSON");
     }
   }
 
@@ -308,7 +309,7 @@ class Builder {
     if (!isSafeRelativeName(rel)) w.fail("instance", "\"" + rel + "\" is not a plain relative name");
     std::string file = engine_.assets().scenesDir() + "/" + rel;
     if (++instanceDepth_ > 16) w.fail("instance", "instances nest too deeply");
-    json pj = readJson(file, outer.file);
+    const json& pj = readJson(file, outer.file);
     Doc& doc = newDoc(file);
     Where pw{&doc, ""};
     checkKeys(pj, {"object"}, pw);
