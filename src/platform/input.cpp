@@ -199,11 +199,13 @@ bool overlap(const Shape& a, const Shape& b) {
   Vec2 d = b.c - a.c;
   if (a.circle && b.circle) return dot(d, d) <= (a.r + b.r) * (a.r + b.r);
   // Separating axes: the box edges, and for a circle the line between the centres.
-  std::vector<Vec2> axes;
+  Vec2 axes[5];
+  int n = 0;
   for (const Shape* s : {&a, &b})
-    if (!s->circle) axes.push_back(s->ax), axes.push_back(s->ay);
-  if (a.circle || b.circle) axes.push_back(d);
-  for (Vec2 axis : axes) {
+    if (!s->circle) axes[n++] = s->ax, axes[n++] = s->ay;
+  if (a.circle || b.circle) axes[n++] = d;
+  for (int k = 0; k < n; ++k) {
+    Vec2 axis = axes[k];
     if (dot(axis, axis) < 1e-12f) continue;
     if (std::fabs(dot(d, axis)) > radiusAlong(a, axis) + radiusAlong(b, axis)) return false;
   }

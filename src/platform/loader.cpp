@@ -647,20 +647,20 @@ class Builder {
   }
 
   // --- second pass: references, fields and bindings ----------------------------------------------------
+  // The first script of each class in the scene, found in one walk for all bindings.
   Script* firstScript(const std::string& cls) {
-    Script* found = nullptr;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-      if (found) return;
-      for (auto& c : o.components())
-        if (auto* s = dynamic_cast<Script*>(c.get()); s && cls == s->className()) {
-          found = s;
-          return;
-        }
-      for (auto& ch : o.children()) walk(*ch);
-    };
-    for (GameObject* r : sceneRoots_) walk(*r);
-    if (!found) found = engine_.world().findScript(cls);
-    return found;
+    if (!firstScripts_) {
+      firstScripts_.emplace();
+      std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        for (auto& c : o.components())
+          if (auto* s = dynamic_cast<Script*>(c.get())) firstScripts_->emplace(s->className(), s);
+        for (auto& ch : o.children()) walk(*ch);
+      };
+      for (GameObject* r : sceneRoots_) walk(*r);
+    }
+    auto it = firstScripts_->find(cls);
+    if (it != firstScripts_->end()) return it->second;
+    return engine_.world().findScript(cls);
   }
 
   Binding binding(const json& spec, const Where& w, const std::string& f) {
@@ -823,6 +823,7 @@ class Builder {
   std::vector<GameObject*> sceneRoots_;
   std::vector<PendingScript> pendingScripts_;
   std::vector<PendingBinding> bindings_;
+  std::optional<std::map<std::string, Script*>> firstScripts_;
   int instanceDepth_ = 0;
 };
 
