@@ -101,7 +101,7 @@ struct PendingScript {
 };
 struct PendingBinding {
   std::vector<Binding>* target;
-  json spec;
+  json given;
   Where where;
   std::string field;
 };
@@ -663,18 +663,18 @@ class Builder {
     return engine_.world().findScript(cls);
   }
 
-  Binding binding(const json& spec, const Where& w, const std::string& f) {
+  Binding binding(const json& given, const Where& w, const std::string& f) {
     Binding b;
     std::string call;
-    if (spec.is_string()) {
-      call = spec;
-    } else if (spec.is_object()) {
-      for (auto& [k, v] : spec.items())
+    if (given.is_string()) {
+      call = given;
+    } else if (given.is_object()) {
+      for (auto& [k, v] : given.items())
         if (k != "call" && k != "arg" && k != "on") w.fail(f + "." + k, "unknown key");
-      if (!spec.contains("call")) w.fail(f, "expected {\"call\": \"Class.method\"}");
-      call = string(spec["call"], w, f + ".call");
-      if (spec.contains("arg")) {
-        const json& a = spec["arg"];
+      if (!given.contains("call")) w.fail(f, "expected {\"call\": \"Class.method\"}");
+      call = string(given["call"], w, f + ".call");
+      if (given.contains("arg")) {
+        const json& a = given["arg"];
         if (a.is_number_integer())
           b.arg = a.get<int>();
         else if (a.is_string())
@@ -691,8 +691,8 @@ class Builder {
     b.className = call.substr(0, dot);
     b.method = call.substr(dot + 1);
     Script* target = nullptr;
-    if (spec.is_object() && spec.contains("on")) {
-      std::string p = string(spec["on"], w, f + ".on");
+    if (given.is_object() && given.contains("on")) {
+      std::string p = string(given["on"], w, f + ".on");
       GameObject* o = w.doc->resolve(p);
       if (!o) w.fail(f + ".on", "no object \"" + p + "\"");
       for (auto* s : o->getAll<Script>())
@@ -710,13 +710,13 @@ class Builder {
     return b;
   }
 
-  std::vector<Binding> bindingList(const json& spec, const Where& w, const std::string& f) {
+  std::vector<Binding> bindingList(const json& given, const Where& w, const std::string& f) {
     std::vector<Binding> out;
-    if (spec.is_array()) {
-      for (size_t i = 0; i < spec.size(); ++i)
-        out.push_back(binding(spec[i], w, f + "[" + std::to_string(i) + "]"));
-    } else if (!spec.is_null()) {
-      out.push_back(binding(spec, w, f));
+    if (given.is_array()) {
+      for (size_t i = 0; i < given.size(); ++i)
+        out.push_back(binding(given[i], w, f + "[" + std::to_string(i) + "]"));
+    } else if (!given.is_null()) {
+      out.push_back(binding(given, w, f));
     }
     return out;
   }
@@ -815,7 +815,7 @@ class Builder {
           if (!reader.declared.count(k))
             l.where.fail(std::string(ps.script->className()) + "." + k, "no such field");
     }
-    for (auto& pb : bindings_) *pb.target = bindingList(pb.spec, pb.where, pb.field);
+    for (auto& pb : bindings_) *pb.target = bindingList(pb.given, pb.where, pb.field);
   }
 
   Engine& engine_;
