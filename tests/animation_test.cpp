@@ -76,6 +76,11 @@ TEST(Particles, AnEffectIsAPureFunctionOfTimeAndStopsEmittingWhenStopped) {
   fx->particlesAt(g.engine.time() + 0.5, b);
   ASSERT_EQ(a.size(), 20u);  // the burst and 10 streamed
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].pos, b[i].pos);
+  // By default they move with their emitter.
+  o.setPosition({400, 200, 0});
+  std::vector<ParticleEffect::Particle> moved;
+  fx->particlesAt(g.engine.time() + 0.5, moved);
+  EXPECT_NEAR(moved[0].pos.x - a[0].pos.x, 100, 1e-3);
   g.frames(30);
   fx->stop();
   EXPECT_TRUE(fx->isPlaying(g.engine.time() + 0.9));

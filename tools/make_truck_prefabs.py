@@ -41,7 +41,7 @@ def truck(manifest):
             {"type": "ParticleEffect", "sprites": ["fx/smoke"], "burst": 0, "rate": 3, "duration": 1,
              "loop": True, "life": [0.8, 1.2], "speed": [40, 90], "angle": 100, "spread": 30,
              "gravity": 30, "size": [30, 90], "spin": 40,
-             "colors": [[255, 255, 255, 150]], "fadeOut": 0.6}]},
+             "colors": [[255, 255, 255, 150]], "fadeOut": 0.6, "followEmitter": False}]},
         {"name": "cargo"},
         piece("wheel_back", wheels[0]["sprite"], wheels[0]["pos"], spin),
         piece("wheel_front", wheels[1]["sprite"], wheels[1]["pos"], spin),

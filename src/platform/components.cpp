@@ -166,6 +166,11 @@ void ParticleEffect::particlesAt(double now, std::vector<Particle>& out) const {
     for (int i = 0; i < s.burst; ++i) alive.push_back(i);
   int firstStreamed = std::max(0, static_cast<int>(std::floor((now - s.lifeMax - playedAt_) * s.rate)));
   for (int j = firstStreamed; j < streamed; ++j) alive.push_back(s.burst + j);
+  Vec2 from = origin_;
+  if (s.followEmitter && attached()) {
+    Vec3 p = object().position();
+    from = {p.x, p.y};
+  }
   for (int i : alive) {
     double born = i < s.burst ? playedAt_ : playedAt_ + (i - s.burst + 1) / s.rate;
     float age = static_cast<float>(now - born);
@@ -173,8 +178,8 @@ void ParticleEffect::particlesAt(double now, std::vector<Particle>& out) const {
     if (age < 0 || age >= life) continue;
     float dir = (s.angle + (hash01(salt_, i * 7 + 2) - 0.5f) * s.spread) * 3.14159265f / 180.f;
     float speed = lerp(s.speedMin, s.speedMax, hash01(salt_, i * 7 + 3));
-    Vec2 start = origin_ + Vec2{(hash01(salt_, i * 7 + 4) - 0.5f) * s.area.x,
-                                (hash01(salt_, i * 7 + 5) - 0.5f) * s.area.y};
+    Vec2 start = from + Vec2{(hash01(salt_, i * 7 + 4) - 0.5f) * s.area.x,
+                             (hash01(salt_, i * 7 + 5) - 0.5f) * s.area.y};
     Particle p;
     p.pos = {start.x + std::cos(dir) * speed * age,
              start.y + std::sin(dir) * speed * age + 0.5f * s.gravity * age * age};

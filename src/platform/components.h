@@ -157,6 +157,8 @@ struct ParticleSettings {
   std::vector<Color> colors{{1, 1, 1, 1}};
   float fadeOut = 0.3f;  // last part of the life spent fading
   Vec2 area{};           // spawn rectangle around the origin
+  // Particles move with their emitter (a blower's puffs), or stay where they were let go.
+  bool followEmitter = true;
 };
 
 // An emitter. Particles are a pure function of their spawn time, so nothing is stepped per frame and

@@ -477,7 +477,7 @@ class Builder {
       made = &o.addComponent(std::move(col));
     } else if (type == "ParticleEffect") {
       keys({"sprites", "burst", "rate", "duration", "loop", "life", "speed", "angle", "spread", "gravity",
-            "size", "spin", "colors", "fadeOut", "area", "playOnAwake"});
+            "size", "spin", "colors", "fadeOut", "area", "followEmitter", "playOnAwake"});
       auto p = std::make_unique<ParticleEffect>();
       ParticleSettings& s = p->settings;
       if (has("sprites")) {
@@ -503,6 +503,7 @@ class Builder {
       if (has("spin")) s.spin = number(c["spin"], w, fld("spin"));
       if (has("fadeOut")) s.fadeOut = number(c["fadeOut"], w, fld("fadeOut"));
       if (has("area")) s.area = vec2(c["area"], w, fld("area"));
+      if (has("followEmitter")) s.followEmitter = boolean(c["followEmitter"], w, fld("followEmitter"));
       if (has("colors")) {
         if (!c["colors"].is_array() || c["colors"].empty())
           w.fail(fld("colors"), "expected a list of colours");
