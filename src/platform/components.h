@@ -222,7 +222,7 @@ class TweenAnimation : public Component {
   void play();
   void pause();
   bool playing() const { return playing_; }
-  void tick(float dt);
+  void tick(float dt) override;
 
  private:
   void captureBase();
@@ -264,7 +264,7 @@ class AnimationController : public Component {
   void play(const std::string& state);
   const std::string& current() const { return current_; }
   float stateTime() const { return time_; }
-  void tick(float dt);
+  void tick(float dt) override;
   void resolveTargets();
 
  protected:

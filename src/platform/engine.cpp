@@ -73,10 +73,7 @@ void Engine::step(double dt) {
   tweens_.tick();
   eachLive(world_.ticking(), [this](Component& c) {
     if (!c.isActiveAndEnabled()) return;
-    if (auto* a = dynamic_cast<AnimationController*>(&c))
-      a->tick(dt_);
-    else if (auto* t = dynamic_cast<TweenAnimation*>(&c))
-      t->tick(dt_);
+    c.tick(dt_);
   });
   contacts_.tick();
   ads_.tick();

@@ -57,6 +57,8 @@ class Component {
   void setEnabledQuiet(bool on) { enabled_ = on; }
   // Enabled and on an effectively active object.
   bool isActiveAndEnabled() const;
+  // Advances components that move by themselves each frame (animations); the rest do nothing.
+  virtual void tick(float /*dt*/) {}
   const Lifetime& lifetime() const { return lifetime_; }
 
  protected:
