@@ -18,25 +18,19 @@ void ConstructionManager2::declare(Fields& f) {
   f.method("OnClickNext", [this] { OnClickNext(); });
 }
 
-namespace {
-void show(const std::vector<GameObject*>& list, int i) {
-  if (i >= 0 && i < static_cast<int>(list.size()) && list[i]) list[i]->setActive(true);
-}
-}  // namespace
-
 void ConstructionManager2::start() {
   using S = SelectionManager2;
   // Each test stands on its own and only ever shows.
   int n = S::sceneNum;
-  if (n == 1) show(constructionPanel, 0);
-  if (n >= 2 && n <= 6) show(constructionPanel, n);
-  if (n == 10) show(constructionPanel, 1);
-  if (n == 11) show(constructionPanel, 7);
+  if (n == 1) showItem(constructionPanel, 0);
+  if (n >= 2 && n <= 6) showItem(constructionPanel, n);
+  if (n == 10) showItem(constructionPanel, 1);
+  if (n == 11) showItem(constructionPanel, 7);
   if (n >= 7 && n <= 9) {
-    if (S::isHouse1) show(house1, n - 7);
-    if (S::isHouse2) show(house2, n - 7);
-    if (S::isHouse3) show(house3, n - 7);
-    if (S::isHouse4) show(house4, n - 7);
+    if (S::isHouse1) showItem(house1, n - 7);
+    if (S::isHouse2) showItem(house2, n - 7);
+    if (S::isHouse3) showItem(house3, n - 7);
+    if (S::isHouse4) showItem(house4, n - 7);
   }
   instance = this;
   if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();

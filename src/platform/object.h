@@ -194,4 +194,9 @@ class GameObject {
   Lifetime lifetime_;
 };
 
+// Shows item i of a list of scene objects; nothing when there is no such item.
+inline void showItem(const std::vector<GameObject*>& list, int i) {
+  if (i >= 0 && i < static_cast<int>(list.size()) && list[i]) list[i]->setActive(true);
+}
+
 }  // namespace dig

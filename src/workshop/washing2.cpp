@@ -71,7 +71,7 @@ void washing2::start() {
 void washing2::showTruck() {
   int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
   if (i < 0) return;
-  if (i < static_cast<int>(truck.size()) && truck[i]) truck[i]->setActive(true);
+  showItem(truck, i);
   Image* picture = popUpTruck ? popUpTruck->get<Image>() : nullptr;
   if (picture && i < static_cast<int>(truckSprite.size())) {
     picture->setSprite(truckSprite[i].name);
