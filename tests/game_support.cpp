@@ -1,5 +1,7 @@
 #include "game_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -95,6 +97,29 @@ std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m)
   std::vector<double> out;
   for (auto& e : matching(run, ev, m)) out.push_back(e["t"].get<double>());
   return out;
+}
+
+int workshopToSite(GameRun& run) {
+  return run.play(
+      "until-scene AssemblingScene 10\n"
+      "wait 0.5\n"
+      "tap Workshop/AssemblingPanel/Next\n"
+      "wait 8\n"
+      "tap fueling2.pumpNozel\n"
+      "press Workshop/FuelingPanel/PumpButton\n"
+      "wait 3.5\n"
+      "release Workshop/FuelingPanel/PumpButton\n"
+      "until-scene ConstructionScene 20\n");
+}
+
+void expectTimeline(GameRun& run, const std::vector<Expected>& steps) {
+  for (const Expected& s : steps) {
+    auto t = timesOf(run, s.ev, s.match);
+    std::string what =
+        std::string(s.ev) + " " + nlohmann::json(s.match).dump() + " #" + std::to_string(s.nth);
+    ASSERT_GT(t.size(), s.nth) << what;
+    EXPECT_NEAR(t[s.nth] - s.base, s.after, kFrame) << what;
+  }
 }
 
 }  // namespace dig::test

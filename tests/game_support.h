@@ -49,4 +49,19 @@ using Match = std::vector<std::pair<std::string, nlohmann::json>>;
 std::vector<nlohmann::json> matching(GameRun& run, const std::string& ev, const Match& m);
 std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m);
 
+// One expected event of an activity's timeline: the `nth` event of kind `ev` matching `match`
+// comes `after` seconds past `base` (a time of the run), to within a frame.
+struct Expected {
+  double base;
+  double after;
+  const char* ev;
+  Match match;
+  size_t nth = 0;
+};
+void expectTimeline(GameRun& run, const std::vector<Expected>& steps);
+
+// In the workshop: skips the assembly with its next control, fuels the truck and follows it to
+// the building site. Returns the play's exit code (0 once the site has loaded).
+int workshopToSite(GameRun& run);
+
 }  // namespace dig::test

@@ -28,7 +28,6 @@ const char* kTwoTaps =
     "wait 6.5\n"
     "tap LandPlowing2.handle\n";
 
-
 // When the activity started: the resolution request is its very first step.
 double sceneStart(GameRun& run) { return timesOf(run, "resolution", {{"w", 1920}}).at(0); }
 
@@ -54,63 +53,50 @@ TEST(LandPlowing, TwoTapsPlayTheWholeTimeline) {
   // The director shows the panel on its first frame; the activity starts on the next.
   EXPECT_LE(start, 2 * kFrame);
 
-  enum Base { Start, First, Second };
-  struct Step {
-    Base base;
-    double after;
-    const char* ev;
-    Match match;
-    size_t nth = 0;  // which of the matching events
-  };
+  const double Start = start, First = kFirstTap, Second = kSecondTap;
   const std::string field = kPanel + "/Field";
-  const std::vector<Step> steps = {
-      {Start, 0, "resolution", {{"w", 1920}, {"h", 1080}, {"full", true}}},
-      {Start, 0, "tween", tweenTo(-1106, -97)},
-      {Start, 0.3, "anim", anim(field, "grass")},
-      {Start, 1.3, "enabled", spinner("wheel_back", false)},
-      {Start, 1.3, "enabled", spinner("wheel_front", false)},
-      {Start, 1.3, "loop", loop("truckIdle", "play")},
-      {Start, 1.3, "enabled", enabled("AudioSource", kTractor, false)},
-      {Start, 1.3, "active", shown(kHint, true)},
-      {Start, 1.3, "enabled", enabled("Button", kHandle, true)},
+  expectTimeline(run,
+                 {
+                     {Start, 0, "resolution", {{"w", 1920}, {"h", 1080}, {"full", true}}},
+                     {Start, 0, "tween", tweenTo(-1106, -97)},
+                     {Start, 0.3, "anim", anim(field, "grass")},
+                     {Start, 1.3, "enabled", spinner("wheel_back", false)},
+                     {Start, 1.3, "enabled", spinner("wheel_front", false)},
+                     {Start, 1.3, "loop", loop("truckIdle", "play")},
+                     {Start, 1.3, "enabled", enabled("AudioSource", kTractor, false)},
+                     {Start, 1.3, "active", shown(kHint, true)},
+                     {Start, 1.3, "enabled", enabled("Button", kHandle, true)},
 
-      {First, 0, "enabled", spinner("wheel_back", true)},
-      {First, 0, "enabled", spinner("wheel_front", true)},
-      {First, 0, "anim", anim(field, "grass1")},
-      {First, 0, "anim", anim(kTractor, "plowgrass")},
-      {First, 0, "enabled", enabled("AnimationController", kTractor, true)},
-      {First, 0, "loop", loop("grassCutting", "play")},
-      {First, 0, "enabled", enabled("Button", kHandle, false)},
-      {First, 0, "active", shown(kHint, false)},
-      {First, 6, "enabled", spinner("wheel_back", false), 1},
-      {First, 6, "enabled", spinner("wheel_front", false), 1},
-      {First, 6, "loop", loop("grassCutting", "pause")},
-      {First, 6, "active", shown(kHint, true), 1},
-      {First, 6, "enabled", enabled("Button", kHandle, true), 1},
+                     {First, 0, "enabled", spinner("wheel_back", true)},
+                     {First, 0, "enabled", spinner("wheel_front", true)},
+                     {First, 0, "anim", anim(field, "grass1")},
+                     {First, 0, "anim", anim(kTractor, "plowgrass")},
+                     {First, 0, "enabled", enabled("AnimationController", kTractor, true)},
+                     {First, 0, "loop", loop("grassCutting", "play")},
+                     {First, 0, "enabled", enabled("Button", kHandle, false)},
+                     {First, 0, "active", shown(kHint, false)},
+                     {First, 6, "enabled", spinner("wheel_back", false), 1},
+                     {First, 6, "enabled", spinner("wheel_front", false), 1},
+                     {First, 6, "loop", loop("grassCutting", "pause")},
+                     {First, 6, "active", shown(kHint, true), 1},
+                     {First, 6, "enabled", enabled("Button", kHandle, true), 1},
 
-      {Second, 0, "enabled", spinner("wheel_back", true), 1},
-      {Second, 0, "anim", anim(kTractor, "plowgrass1")},
-      {Second, 0, "anim", anim(field, "grass2")},
-      {Second, 0, "loop", loop("grassCutting", "play"), 1},
-      {Second, 0, "enabled", enabled("Button", kHandle, false), 1},
-      {Second, 0, "active", shown(kHint, false), 1},
-      {Second, 4, "enabled", enabled("AnimationController", kTractor, false)},
-      {Second, 4, "tween", tweenTo(2592, -97)},
-      {Second, 4, "particle", {{"obj", "Site/Effects/taskComplete"}, {"action", "play"}}},
-      {Second, 4, "particle", {{"obj", "Site/Effects/levelComplete"}, {"action", "play"}}},
-      {Second, 4, "sound", {{"clip", "levelComplete"}}},
-      {Second, 4, "loop", loop("truckIdle", "pause")},
-      {Second, 4, "sound", {{"clip", "truckExit"}}},
-      {Second, 4, "loop", loop("grassCutting", "pause"), 1},
-      {Second, 6, "active", shown(kPanel + "/Loading", true)},
-  };
-  for (const Step& s : steps) {
-    auto t = timesOf(run, s.ev, s.match);
-    std::string what = std::string(s.ev) + " " + json(s.match).dump() + " #" + std::to_string(s.nth);
-    ASSERT_GT(t.size(), s.nth) << what;
-    double base = s.base == Start ? start : s.base == First ? kFirstTap : kSecondTap;
-    EXPECT_NEAR(t[s.nth] - base, s.after, kFrame) << what;
-  }
+                     {Second, 0, "enabled", spinner("wheel_back", true), 1},
+                     {Second, 0, "anim", anim(kTractor, "plowgrass1")},
+                     {Second, 0, "anim", anim(field, "grass2")},
+                     {Second, 0, "loop", loop("grassCutting", "play"), 1},
+                     {Second, 0, "enabled", enabled("Button", kHandle, false), 1},
+                     {Second, 0, "active", shown(kHint, false), 1},
+                     {Second, 4, "enabled", enabled("AnimationController", kTractor, false)},
+                     {Second, 4, "tween", tweenTo(2592, -97)},
+                     {Second, 4, "particle", {{"obj", "Site/Effects/taskComplete"}, {"action", "play"}}},
+                     {Second, 4, "particle", {{"obj", "Site/Effects/levelComplete"}, {"action", "play"}}},
+                     {Second, 4, "sound", {{"clip", "levelComplete"}}},
+                     {Second, 4, "loop", loop("truckIdle", "pause")},
+                     {Second, 4, "sound", {{"clip", "truckExit"}}},
+                     {Second, 4, "loop", loop("grassCutting", "pause"), 1},
+                     {Second, 6, "active", shown(kPanel + "/Loading", true)},
+                 });
   // Every press clicks, and nothing clicks without a press.
   auto clicks = run.times("sound", "clip", "controller");
   ASSERT_EQ(clicks.size(), 2u);

@@ -32,6 +32,26 @@ TEST(Scene, FieldsReferencesAndInstancesAreFilledFromSceneData) {
   EXPECT_EQ(g.at("Canvas/Item").size(), (Vec2{120, 80}));
 }
 
+TEST(Scene, AStepTableReadsAsTheStepsItDescribes) {
+  TestGame g;
+  std::string file = tempDir() + "/steps.json";
+  writeFile(file, R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"steps": [
+      {"throws": [[2, -68, -405, 0.3], [0, 143.5, 123, 1.6]], "hide": [0, 1]},
+      {"show": [1], "pause": false}]}}]}]})");
+  auto roots = SceneReader(g.engine).load(file);
+  Probe* p = roots.at(0)->get<Probe>();
+  ASSERT_EQ(p->steps.size(), 2u);
+  const ThrowStep& first = p->steps[0];
+  ASSERT_EQ(first.throws.size(), 2u);
+  EXPECT_EQ(first.throws[0].part, 2);
+  EXPECT_EQ(first.throws[1].to, (Vec3{143.5f, 123, 0}));
+  EXPECT_FLOAT_EQ(first.throws[1].seconds, 1.6f);
+  EXPECT_EQ(first.hide, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(first.pause);
+  EXPECT_EQ(p->steps[1].show, (std::vector<int>{1}));
+  EXPECT_FALSE(p->steps[1].pause);
+}
+
 TEST(Scene, AKeptAliveObjectSurvivesALoadAndTheOldSceneGoes) {
   TestGame g;
   g.load("First");
@@ -104,6 +124,15 @@ TEST(Scene, TheLoaderNamesTheFileTheObjectAndTheFieldOfTheFirstFault) {
       {"wrong component",
        R"({"objects": [{"name": "A", "components": [{"type": "Image"}]}, {"name": "B", "components": [{"type": "Probe", "fields": {"onPing": ["Dragger.Go"]}}]}]})",
        "B: \"Probe.onPing[0]\": no Dragger in the scene to call"},
+      {"step table",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"steps": [{"throws": [[0, 1, 2, 0.3]]}, {"throws": [[1, 5, 6]]}]}}]}]})",
+       "A: \"Probe.steps[1].throws[0]\": expected [part, x, y, seconds]"},
+      {"step index",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"steps": [{"hide": [0, -1]}]}}]}]})",
+       "A: \"Probe.steps[0].hide[1]\": expected an index from 0"},
+      {"step duration",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"steps": [{"throws": [[0, 1, 2, -1]]}]}}]}]})",
+       "expected a duration from 0 to 86400 s"},
       {"escaping instance", R"({"objects": [{"instance": "../secret.json"}]})",
        "\"instance\": \"../secret.json\" is not a plain relative name"},
   };

@@ -26,6 +26,7 @@ class Probe : public Script {
   bool keepAlive = false;
   float speed = 0;
   std::vector<Binding> onPing;
+  std::vector<ThrowStep> steps;
 
   void declare(Fields& f) override {
     f.field("label", &label);
@@ -34,6 +35,7 @@ class Probe : public Script {
     f.field("keepAlive", &keepAlive);
     f.field("speed", &speed);
     f.field("onPing", &onPing);
+    f.field("steps", &steps);
     f.methodString("Ping", [this](const std::string& s) { note("ping " + s); });
     f.method("Poke", [this] { note("poke"); });
   }

@@ -52,6 +52,15 @@ class FieldWriter : public Fields {
     for (auto& s : *r) a.push_back(s.name);
     return a;
   }
+  static nlohmann::json value(std::vector<ThrowStep>* r) {
+    nlohmann::json a = nlohmann::json::array();
+    for (auto& step : *r) {
+      nlohmann::json throws = nlohmann::json::array();
+      for (auto& t : step.throws) throws.push_back({t.part, t.to.x, t.to.y, t.seconds});
+      a.push_back({{"throws", throws}, {"show", step.show}, {"hide", step.hide}, {"pause", step.pause}});
+    }
+    return a;
+  }
   static nlohmann::json value(std::vector<Binding>* r) {
     nlohmann::json a = nlohmann::json::array();
     for (auto& b : *r) a.push_back(b.describe());

@@ -803,6 +803,57 @@ class Builder {
     void read(std::vector<Binding>* r, const json& v, const Where& w, const std::string& f) {
       b_.bindings_.push_back({r, v, w, f});
     }
+    // A step table: [{"throws": [[part, x, y, seconds], ...], "show": [part, ...],
+    //                 "hide": [child, ...], "pause": true}, ...]; every key but one is optional.
+    void read(std::vector<ThrowStep>* r, const json& v, const Where& w, const std::string& f) {
+      if (!v.is_array()) w.fail(f, "expected a list of steps");
+      r->clear();
+      for (size_t i = 0; i < v.size(); ++i) {
+        std::string at = f + "[" + std::to_string(i) + "]";
+        const json& s = v[i];
+        if (!s.is_object()) w.fail(at, "expected a step object");
+        for (auto& [k, _] : s.items())
+          if (k != "throws" && k != "show" && k != "hide" && k != "pause")
+            w.fail(at + "." + k, "unknown key");
+        ThrowStep step;
+        if (s.contains("throws")) {
+          const json& ts = s["throws"];
+          if (!ts.is_array()) w.fail(at + ".throws", "expected a list of [part, x, y, seconds]");
+          for (size_t k = 0; k < ts.size(); ++k) {
+            std::string tf = at + ".throws[" + std::to_string(k) + "]";
+            const json& t = ts[k];
+            if (!t.is_array() || t.size() != 4) w.fail(tf, "expected [part, x, y, seconds]");
+            step.throws.push_back({index(t[0], w, tf),
+                                   {Builder::number(t[1], w, tf), Builder::number(t[2], w, tf), 0},
+                                   seconds(t[3], w, tf)});
+          }
+        }
+        step.show = indices(s, "show", w, at);
+        step.hide = indices(s, "hide", w, at);
+        if (s.contains("pause")) step.pause = Builder::boolean(s["pause"], w, at + ".pause");
+        r->push_back(std::move(step));
+      }
+    }
+    static int index(const json& v, const Where& w, const std::string& f) {
+      if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1'000'000)
+        w.fail(f, "expected an index from 0");
+      return v.get<int>();
+    }
+    static float seconds(const json& v, const Where& w, const std::string& f) {
+      float s = Builder::number(v, w, f);
+      if (!(s >= 0 && s <= 86400)) w.fail(f, "expected a duration from 0 to 86400 s");
+      return s;
+    }
+    static std::vector<int> indices(const json& s, const char* key, const Where& w, const std::string& at) {
+      std::vector<int> out;
+      if (!s.contains(key)) return out;
+      const json& list = s[key];
+      std::string f = at + "." + key;
+      if (!list.is_array()) w.fail(f, "expected a list of indices");
+      for (size_t k = 0; k < list.size(); ++k)
+        out.push_back(index(list[k], w, f + "[" + std::to_string(k) + "]"));
+      return out;
+    }
     Builder& b_;
     const PendingScript& ps_;
   };

@@ -25,6 +25,24 @@ struct ClipRef {
   std::string name;
 };
 
+// One part thrown by a step of a building-site job: which entry of the job's part list, where it
+// lands (local position), and how long its arc takes.
+struct Throw {
+  int part = 0;
+  Vec3 to;
+  float seconds = 0;
+};
+
+// What one tap does on the building site, as scene data lists it: the parts thrown in order, the
+// parts that just appear, the truck's load pieces that go, and whether the prompt steps aside
+// while it plays (a step that keeps the prompt lets the next tap follow at once).
+struct ThrowStep {
+  std::vector<Throw> throws;
+  std::vector<int> show;
+  std::vector<int> hide;
+  bool pause = true;
+};
+
 // The argument a button binding passes to its method.
 using BindingArg = std::variant<std::monostate, int, std::string>;
 
@@ -58,10 +76,10 @@ struct ComponentListSlot {
   std::function<std::vector<GameObject*>()> current;
 };
 
-using FieldRef =
-    std::variant<GameObject**, std::vector<GameObject*>*, ComponentSlot, ComponentListSlot, float*, int*,
-                 bool*, std::string*, std::optional<std::string>*, Vec2*, Vec3*, SpriteRef*,
-                 std::vector<SpriteRef>*, ClipRef*, std::vector<ClipRef>*, std::vector<Binding>*>;
+using FieldRef = std::variant<GameObject**, std::vector<GameObject*>*, ComponentSlot, ComponentListSlot,
+                              float*, int*, bool*, std::string*, std::optional<std::string>*, Vec2*, Vec3*,
+                              SpriteRef*, std::vector<SpriteRef>*, ClipRef*, std::vector<ClipRef>*,
+                              std::vector<Binding>*, std::vector<ThrowStep>*>;
 
 // What a script shows of itself: its scene-data fields and the methods scene data may bind to.
 class Fields {

@@ -1,8 +1,6 @@
 #include "activities/site/LandPlowing2.h"
 
-#include "flow/ConstructionManager2.h"
-#include "flow/Rotator.h"
-#include "platform/components.h"
+#include "activities/site_kit.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
 
@@ -26,7 +24,7 @@ void LandPlowing2::declare(Fields& f) {
 
 void LandPlowing2::start() {
   engine().app().requestResolution(1920, 1080, true);
-  if (truck) engine().tweens().localMove(*truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, kParked, kDriveSeconds);
   startSequence("wait", wait());
 }
 
@@ -37,9 +35,8 @@ Sequence LandPlowing2::wait() {
   playGrass("grass");
   co_await dig::wait(1);
   spinWheels(false);
-  if (auto* s = SoundManager2::instance(engine())) s->PlayTruckIdleSound();
-  // The tractor's own engine sound gives way to the idle loop.
-  if (auto* engineSound = truck ? truck->get<AudioSource>() : nullptr) engineSound->setEnabled(false);
+  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
+  site::silenceEngine(truck);
   offerHandle(true);
 }
 
@@ -52,7 +49,7 @@ void LandPlowing2::onClickHandle() {
     playGrass("grass1");
     playTruck("plowgrass");
     enableTruckAnimation(true);
-    if (auto* s = SoundManager2::instance(engine())) s->PlayGrassCuttingSound();
+    if (auto* s = site::sound(engine())) s->PlayGrassCuttingSound();
     startSequence("wait1", wait1());
     offerHandle(false);
   }
@@ -62,19 +59,19 @@ void LandPlowing2::onClickHandle() {
     spinWheels(true);
     playTruck("plowgrass1");
     playGrass("grass2");
-    if (auto* s = SoundManager2::instance(engine())) s->PlayGrassCuttingSound();
+    if (auto* s = site::sound(engine())) s->PlayGrassCuttingSound();
     startSequence("wait2", wait2());
     offerHandle(false);
   }
   // Every press clicks, even one that no longer plows anything.
-  if (auto* s = SoundManager2::instance(engine())) s->PlayControllerSound();
+  if (auto* s = site::sound(engine())) s->PlayControllerSound();
 }
 
 // The first pass is done: the tractor stands, the cutter falls quiet, the handle is back.
 Sequence LandPlowing2::wait1() {
   co_await dig::wait(6);
   spinWheels(false);
-  if (auto* s = SoundManager2::instance(engine())) s->StopGrassCuttingSound();
+  if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
   offerHandle(true);
 }
 
@@ -84,50 +81,26 @@ Sequence LandPlowing2::wait2() {
   co_await dig::wait(4);
   // The plowing animation lets go of the tractor before the drive-off moves it.
   enableTruckAnimation(false);
-  if (truck) engine().tweens().localMove(*truck, kGone, kDriveSeconds);
-  if (ConstructionManager2* director = ConstructionManager2::instance.get()) {
-    if (director->taskComplete) director->taskComplete->play();
-    if (director->levelComplete) director->levelComplete->play();
-  }
-  if (auto* s = SoundManager2::instance(engine())) {
+  site::driveTo(engine(), truck, kGone, kDriveSeconds);
+  site::celebrate();
+  if (auto* s = site::sound(engine())) {
     s->PlaylevelWinSound();
     s->StopTruckIdleSound();
     s->PlayTruckExitSound();
     s->StopGrassCuttingSound();
   }
   co_await dig::wait(2);
-  if (loading) loading->setActive(true);
+  site::setActive(loading, true);
 }
 
-void LandPlowing2::spinWheels(bool on) {
-  if (!truck) return;
-  for (int i : {5, 6})
-    if (GameObject* wheel = truck->child(i))
-      if (auto* spinner = wheel->get<Rotator>()) spinner->setEnabled(on);
-}
+void LandPlowing2::spinWheels(bool on) { site::spinWheels(truck, {5, 6}, on); }
 
-void LandPlowing2::offerHandle(bool on) {
-  Button* button = handle ? handle->get<Button>() : nullptr;
-  // The hint appears before the button wakes, and the button sleeps before the hint goes.
-  if (on) {
-    if (Indicator) Indicator->setActive(true);
-    if (button) button->setEnabled(true);
-  } else {
-    if (button) button->setEnabled(false);
-    if (Indicator) Indicator->setActive(false);
-  }
-}
+void LandPlowing2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
 
-void LandPlowing2::playGrass(const char* state) {
-  if (auto* anim = grass ? grass->get<AnimationController>() : nullptr) anim->play(state);
-}
+void LandPlowing2::playGrass(const char* state) { site::playState(grass, state); }
 
-void LandPlowing2::playTruck(const char* state) {
-  if (auto* anim = truck ? truck->get<AnimationController>() : nullptr) anim->play(state);
-}
+void LandPlowing2::playTruck(const char* state) { site::playState(truck, state); }
 
-void LandPlowing2::enableTruckAnimation(bool on) {
-  if (auto* anim = truck ? truck->get<AnimationController>() : nullptr) anim->setEnabled(on);
-}
+void LandPlowing2::enableTruckAnimation(bool on) { site::enableAnimation(truck, on); }
 
 }  // namespace dig

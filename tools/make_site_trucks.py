@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Builds scenes/prefabs/site_trucks/<name>.json, a truck laid out for one building-site job.
+
+Every job addresses its truck's children by index (load pieces, wheels with spinners), and those
+indices differ from job to job; the art does not. So each job describes its truck's child order in
+tools/site_trucks/<name>.json, and this script builds it from the truck's shared art manifest:
+
+  {"art": "carrier",            the truck's art folder under assets/sprites/trucks
+   "faces": "left",             optional: "right" (the art as drawn, the default) or "left"
+   "children": [                in child order; each entry is one of
+     {"piece": "chassis"},      the chassis, a part ("cab", "bed", ...) or "wheel_back"/"wheel_front"
+                                from the manifest, at its drawn place; wheels spin (a Rotator)
+     {"name": "load0", "sprite": "site/rod_bundle", "pos": [x, y]},
+                                a piece of the job's own (a load, a placeholder); optional
+                                "active": false, "scale", "rotation", "components", "children"
+     {"name": "gap"}            an empty child that only keeps an index
+   ]}
+
+Any entry may also set "name" (the child's name), "active", "scale", "rotation" and add
+"components" or "children". A truck that faces left is the same art turned around: the pieces are
+mirrored in place, so positions in the description are always given as the art is drawn.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
+DESCRIPTIONS = os.path.join(ROOT, "tools", "site_trucks")
+OUT = os.path.join(ROOT, "scenes", "prefabs", "site_trucks")
+SPIN = {"type": "Rotator", "fields": {"_speed": 360}}
+
+
+def manifest_pieces(art):
+    with open(os.path.join(SPRITES, art, "manifest.json")) as f:
+        manifest = json.load(f)
+    pieces = {}
+    for p in manifest["pieces"]:
+        key = "chassis" if p["role"] == "chassis" else os.path.basename(p["sprite"])
+        pieces[key] = p
+    return manifest, pieces
+
+
+def child(entry, pieces, mirror, where):
+    o = {}
+    if "piece" in entry:
+        key = entry["piece"]
+        if key not in pieces:
+            sys.exit(f"{where}: the art has no piece \"{key}\" (it has {', '.join(sorted(pieces))})")
+        p = pieces[key]
+        o["name"] = entry.get("name", key)
+        pos, sprite = p["pos"], p["sprite"]
+        comps = [{"type": "Image", "sprite": sprite, "raycast": False}]
+        if p["role"] == "wheel":
+            comps.append(dict(SPIN))
+    else:
+        if "name" not in entry:
+            sys.exit(f"{where}: an entry needs a \"piece\" or a \"name\"")
+        o["name"] = entry["name"]
+        pos = entry.get("pos", [0, 0])
+        comps = []
+        if "sprite" in entry:
+            comps.append({"type": "Image", "sprite": entry["sprite"], "raycast": False})
+    pos = entry.get("pos", pos)
+    o["position"] = [-pos[0] if mirror else pos[0], pos[1], 0]
+    scale = entry.get("scale", 1)
+    sx, sy = (scale, scale) if not isinstance(scale, list) else scale[:2]
+    if mirror:
+        sx = -sx
+    if (sx, sy) != (1, 1):
+        o["scale"] = [sx, sy, 1]
+    if "rotation" in entry:
+        o["rotation"] = -entry["rotation"] if mirror else entry["rotation"]
+    if "active" in entry:
+        o["active"] = entry["active"]
+    comps += entry.get("components", [])
+    if comps:
+        o["components"] = comps
+    if "children" in entry:
+        o["children"] = entry["children"]
+    return o
+
+
+def build(name, desc):
+    manifest, pieces = manifest_pieces(desc["art"])
+    mirror = desc.get("faces", "right") == "left"
+    children = [child(e, pieces, mirror, f"{name}: child {i}") for i, e in enumerate(desc["children"])]
+    return {"object": {"name": name, "size": manifest["size"], "children": children}}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    made = []
+    for file in sorted(os.listdir(DESCRIPTIONS)):
+        if not file.endswith(".json"):
+            continue
+        name = file[:-5]
+        with open(os.path.join(DESCRIPTIONS, file)) as f:
+            desc = json.load(f)
+        with open(os.path.join(OUT, file), "w") as f:
+            json.dump(build(name, desc), f, indent=1)
+            f.write("\n")
+        made.append(name)
+    print("site trucks:", " ".join(made))
+
+
+if __name__ == "__main__":
+    main()
