@@ -23,6 +23,7 @@ const char* helpText() {
          "  --max-seconds S        end the run, exit 0, after S seconds of game time\n"
          "  --speed X              in a window, game time runs X times faster\n"
          "  --windowed             never switch to full screen\n"
+         "  --verbose              also write every debug message to standard error\n"
          "  --help                 print this table\n";
 }
 
@@ -68,6 +69,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.headless = true;
     } else if (a == "--windowed") {
       o.windowed = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--play" || a == "--trace" || a == "--prefs" || a == "--start") {

@@ -94,7 +94,8 @@ void App::requestResolution(int w, int h, bool full) {
 }
 
 void App::debugLog(const std::string& text) {
-  if (!quietLog_) std::cerr << text << "\n";
+  // One write a line, so that a message never comes apart among other output.
+  if (!quietLog_) std::cerr << (text + "\n") << std::flush;
   trace_.log(text);
 }
 
