@@ -29,9 +29,10 @@ Outputs chooseALevel(const std::string& extra) {
             "wait 0.5\ntap Canvas/Carousel/House1\nwait 0.5\n"
             "tap Canvas/LevelSelectionPanel/Frame/House1Levels/Levels/Level1\n"
             "until-scene AssemblingScene 10\n");
-  std::string cmd = std::string(DIG_BINARY) + " --headless --ads nofill --start HouseSelectionScene --prefs " +
-                    dir + "/p.json --trace " + dir + "/t.jsonl --play " + dir + "/play.txt " + extra + " >" +
-                    dir + "/out 2>" + dir + "/err";
+  std::string cmd = std::string(DIG_BINARY) +
+                    " --headless --ads nofill --start HouseSelectionScene --prefs " + dir +
+                    "/p.json --trace " + dir + "/t.jsonl --play " + dir + "/play.txt " + extra + " >" + dir +
+                    "/out 2>" + dir + "/err";
   int status = std::system(cmd.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
 }

@@ -8,6 +8,7 @@
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
+#include "sound/SoundSettings.h"
 
 namespace dig {
 
@@ -26,6 +27,7 @@ std::string setUpSession(Engine& engine, const Options& o) {
 
   std::string prefsFile = o.prefs ? *o.prefs : defaultPrefsFile();
   engine.prefs().open(prefsFile);  // an unreadable store is reported there and the run goes on
+  SoundSettings::applyStored(engine);
   std::filesystem::path dir = std::filesystem::path(prefsFile).parent_path();
   engine.analytics().setFile((dir.empty() ? std::filesystem::path(".") : dir).string() + "/analytics.jsonl");
 

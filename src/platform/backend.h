@@ -51,6 +51,10 @@ class AudioOut {
   virtual void resume(int source) = 0;
   virtual void stop(int source) = 0;
   virtual void oneShot(const std::string& clip, float volume) = 0;
+  // A playing or paused source heard at another volume from now on; a back end that can't, ignores it.
+  virtual void setVolume(int /*source*/, float /*volume*/) {}
+  // The whole device falls silent (everything keeps its position) and comes back where it was.
+  virtual void suspend(bool /*on*/) {}
 };
 
 // Headless sound: every call is accepted and nothing is heard.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/audio_mix.h"
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -63,8 +64,9 @@ class Engine {
   Random& random() { return random_; }
   Assets& assets() { return assets_; }
   ScriptRegistry& scripts() { return scripts_; }
-  AudioOut& audio() { return *audio_; }
-  void setAudio(std::unique_ptr<AudioOut> a) { audio_ = std::move(a); }
+  // The sound every source goes through: the back end behind the parent's sound switches.
+  AudioMix& audio() { return audio_; }
+  void setAudio(std::unique_ptr<AudioOut> a) { audio_.setBackEnd(std::move(a)); }
   ScreenMapping screen() const { return {app_.screenWidth(), app_.screenHeight()}; }
 
  private:
@@ -74,7 +76,7 @@ class Engine {
   Trace trace_;
   Assets assets_;
   ScriptRegistry scripts_;
-  std::unique_ptr<AudioOut> audio_;
+  AudioMix audio_;
   PreferenceStore prefs_;
   Analytics analytics_;
   Ads ads_;

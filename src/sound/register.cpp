@@ -1,9 +1,13 @@
 #include "game_scripts.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
+#include "sound/SoundSettings.h"
 
 namespace dig {
 
-void registerSoundScripts(ScriptRegistry& r) { r.add<SoundManager2>(); }
+void registerSoundScripts(ScriptRegistry& r) {
+  r.add<SoundManager2>();
+  r.add<SoundSettings>();
+}
 
 }  // namespace dig

@@ -104,4 +104,26 @@ void MixerAudio::oneShot(const std::string& clip, float volume) {
   start(chunk(clip), false, volume, kOneShot);
 }
 
+void MixerAudio::setVolume(int source, float volume) {
+  if (int ch = channelOf(source); ch >= 0)
+    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::suspend(bool on) {
+  if (on == suspended_) return;
+  suspended_ = on;
+  if (on) {
+    // Only what is heard now is paused, so that a loop the game itself paused stays paused after.
+    held_.clear();
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+        Mix_Pause(ch);
+        held_.push_back(ch);
+      }
+  } else {
+    for (int ch : held_) Mix_Resume(ch);
+    held_.clear();
+  }
+}
+
 }  // namespace dig::sdl

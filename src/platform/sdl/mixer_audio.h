@@ -31,6 +31,8 @@ class MixerAudio : public AudioOut {
   void resume(int source) override;
   void stop(int source) override;
   void oneShot(const std::string& clip, float volume) override;
+  void setVolume(int source, float volume) override;
+  void suspend(bool on) override;
 
  private:
   static constexpr int kChannels = 32;
@@ -45,6 +47,8 @@ class MixerAudio : public AudioOut {
   std::vector<int> owner_;      // per channel: the source that last started it, or kOneShot
   std::map<int, int> channel_;  // source → its channel, -1 when it has none
   int next_ = 0;
+  bool suspended_ = false;
+  std::vector<int> held_;  // the channels a suspension paused
 };
 
 }  // namespace dig::sdl

@@ -8,6 +8,7 @@
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/window_pause.h"
 
 namespace dig {
 
@@ -119,21 +120,46 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
   });
 
   int code = 0;
+  WindowPause pause(engine.audio());
   Uint64 last = SDL_GetPerformanceCounter();
   for (bool running = true; running;) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
+    // Put away, the game waits for the window's return without spinning.
+    if (pause.paused()) SDL_WaitEventTimeout(nullptr, 100);
     for (SDL_Event e; SDL_PollEvent(&e);) {
-      if (pointer.handle(e, engine.input())) continue;
+      if (!pause.paused() && pointer.handle(e, engine.input())) continue;
       if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        followSize(engine, options, window.get(), sdlRenderer, pointer);
+      if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            followSize(engine, options, window.get(), sdlRenderer, pointer);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            pause.setFocused(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            pause.setFocused(true);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            pause.setMinimised(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            pause.setMinimised(false);
+            break;
+          default:
+            break;
+        }
+      }
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.sym == SDLK_F11) window.setFullScreen(!window.fullScreen());
         if (e.key.keysym.sym == SDLK_ESCAPE) window.setFullScreen(false);
       }
     }
-    if (!running || !betweenFrames()) break;
+    if (!running) break;
+    if (pause.paused()) continue;
+    if (!betweenFrames()) break;
     Uint64 now = SDL_GetPerformanceCounter();
+    if (pause.resumed()) last = now;
     double dt = std::min(0.1, double(now - last) / SDL_GetPerformanceFrequency());
     last = now;
     engine.step(dt * options.speed);
