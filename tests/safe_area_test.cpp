@@ -53,6 +53,41 @@ TEST(SafeArea, PanelsAreFittedToTheSafeAreaWhenTheyAreCreated) {
   }
 }
 
+// The other screens with corner controls: each panel fits the safe area at once and follows a
+// change, and the control in the corner ends up inside it on screen.
+TEST(SafeArea, TheMenuTheWorkshopAndTheWashKeepTheirControlsInTheSafeArea) {
+  struct Case {
+    const char* scene;
+    const char* select;
+    std::vector<const char*> panels;
+    const char* corner;
+  };
+  const Case cases[] = {
+      {"MainScene", "", {"Canvas"}, "Canvas/Settings"},
+      {"AssemblingScene",
+       "1:1",
+       {"Workshop/AssemblingPanel", "Workshop/FuelingPanel"},
+       "Workshop/AssemblingPanel/Next"},
+      {"WashingScene", "1:1", {"Canvas/UI"}, "Canvas/UI/Home"},
+  };
+  // A notch of 120 px on the left, system bars of 60 px at the top and 40 px at the bottom.
+  const Anchors notched{{120.f / 1920, 40.f / 1080}, {1, 1020.f / 1080}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    GameRun run(c.scene, c.select, {"--safe-area", "120,40,1800,980"});
+    for (const char* panel : c.panels) expectAnchors(run.at(panel), notched);
+    auto shown = run.engine.input().screenRect(run.at(c.corner));
+    ASSERT_TRUE(shown);
+    Rect corner = *shown;
+    EXPECT_GE(corner.x, 120);
+    EXPECT_GE(corner.y, 60);
+    EXPECT_LE(corner.x + corner.w, 1920);
+    ASSERT_EQ(run.play("wait 0.2\nsafe-area 0 0 1920 1080\nwait 0.1"), 0) << run.message();
+    // The fueling panel is hidden until the truck is built, so only the shown panel hears it.
+    expectAnchors(run.at(c.panels[0]), {{0, 0}, {1, 1}});
+  }
+}
+
 TEST(SafeArea, AChangeReachesTheEnabledPanelsInTheFrameItIsSeen) {
   GameRun run("HouseSelectionScene");
   run.play("wait 0.5\nsafe-area 0 0 1920 1000\nwait 0.2");

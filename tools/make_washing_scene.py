@@ -306,12 +306,14 @@ def scene():
         tools(),
         effects(),
         popup(),
-        {"name": "UI", "rect": full_rect(), "children": [home]},
+        # The home control keeps inside the screen's safe area (notches, rounded corners).
+        {"name": "UI", "rect": full_rect(), "components": [{"type": "SafeAreaPanel"}], "children": [home]},
         win_panel(),
     ]}
     loading = {"instance": "prefabs/loading.json", "name": "Loading", "active": False,
                "overrides": [{"path": "", "script": "Loading2", "fields": {"sceneToLoad": "AssemblingScene"}}]}
-    return {"objects": [{"instance": "prefabs/services.json"}, canvas, loading]}
+    safe_area = {"name": "SafeArea", "components": [{"type": "SafeAreaDetection"}]}
+    return {"objects": [{"instance": "prefabs/services.json"}, canvas, loading, safe_area]}
 
 
 def main():

@@ -157,8 +157,14 @@ def assembly_truck(tid, m):
     ]}
 
 
+# The panels with controls keep inside the screen's safe area (notches, rounded corners), and follow
+# it when it changes; the backdrop stays full screen.
+SAFE_AREA_PANEL = {"type": "SafeAreaPanel"}
+SAFE_AREA_WATCH = {"name": "SafeArea", "components": [{"type": "SafeAreaDetection"}]}
+
+
 def assembling_panel():
-    return {"name": "AssemblingPanel", "rect": stretch(), "children": [
+    return {"name": "AssemblingPanel", "rect": stretch(), "components": [SAFE_AREA_PANEL], "children": [
         {"name": "Trucks", "rect": stretch(), "children": [assembly_truck(t, manifest(t)) for t in TRUCKS]},
         {"name": "Next", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pos": [-120, -120]},
          "components": [image("ui/btn_next"), {"type": "Button", "click": "Assembling2.nextClick"}]},
@@ -256,7 +262,7 @@ def fueling_panel():
         "progressbar": f"{FUEL}/Gauge",
     }
     return {"name": "FuelingPanel", "active": False, "rect": stretch(),
-            "components": [{"type": "fueling2", "fields": fields}], "children": children}
+            "components": [{"type": "fueling2", "fields": fields}, SAFE_AREA_PANEL], "children": children}
 
 
 # --- effects and the whole -------------------------------------------------------------------------
@@ -300,7 +306,7 @@ def scene():
         {"instance": "prefabs/loading.json", "name": "Loading", "active": False,
          "overrides": [{"path": "", "script": "Loading2", "fields": {"sceneToLoad": "ConstructionScene"}}]},
     ]}
-    return {"objects": [{"instance": "prefabs/services.json"}, workshop]}
+    return {"objects": [{"instance": "prefabs/services.json"}, workshop, SAFE_AREA_WATCH]}
 
 
 def main():
