@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Generates every sound clip of the game into assets/sounds/ from sox and espeak-ng.
+# Generates every sound clip of the game into assets/sounds/ from sox, festival and espeak-ng.
 #
-#   tools/make_sounds.sh          (needs sox and espeak-ng, see scripts/setup)
+#   tools/make_sounds.sh          (needs sox, and festival with festvox-us-slt-hts for the
+#                                  voices, see scripts/setup; without them espeak-ng speaks)
 #
 # Output format: WAV, mono, 22050 Hz, 16-bit signed PCM.
 # One-shots are normalised to -3 dBFS peak, machine loops to -6 dBFS so they
@@ -404,10 +405,30 @@ particle 20 ding    4 0.7
 particle 21 twinkle 2 6
 
 # ---------------------------------------------------------------- voice-overs
-# Praise for the child: espeak-ng's "steph" variant (smooth, no roughness,
-# warm tone), slow-ish and pitched up, after a small soft chime, with a touch
-# of room reverb. Each clip is kept under 2 seconds.
+# Praise for the child, after a small soft chime, with a touch of room reverb;
+# each clip is kept under 2 seconds. Spoken by festival's HTS voice (a natural,
+# friendly woman's voice), pitched up a little and brightened; where festival or
+# that voice is missing, by espeak-ng's "steph" variant (smooth, warm), slow-ish
+# and pitched up, its buzzy top end softened.
 VOICE=en-us+steph
+HTS=voice_cmu_us_slt_arctic_hts
+if command -v text2wave >/dev/null 2>&1 && ls /usr/share/festival/voices/*/cmu_us_slt_arctic_hts >/dev/null 2>&1; then
+  SPEAKER=festival
+else
+  SPEAKER=espeak
+  echo "make_sounds: festival's HTS voice is missing; the voices are espeak-ng's" >&2
+fi
+speak() {  # speak TEXT OUT: the phrase, trimmed of silence, at the clips' rate
+  if [ "$SPEAKER" = festival ]; then
+    printf '%s\n' "$1" | text2wave -eval "($HTS)" -o "$T/raw.wav"
+    fx "$T/raw.wav" "$2" rate "$SR" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse \
+      pitch 260 tempo -s 1.04 highpass 90 equalizer 3000 1.2q 3 pad 0.16 0.25
+  else
+    espeak-ng -v "$VOICE" -s 135 -p 72 -a 120 -w "$T/raw.wav" "$1"
+    fx "$T/raw.wav" "$2" gain -8 rate "$SR" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse \
+      lowpass 6500 equalizer 250 1q 2 pad 0.16 0.25
+  fi
+}
 PHRASES=(
   "Great job!" "Well done!" "You did it!" "Awesome!" "Super!" "Fantastic!"
   "Hooray!" "Good work!" "Yay!" "Brilliant!" "Wow!" "Amazing!" "Nice one!"
@@ -421,10 +442,7 @@ fx "$T/ch2.wav" "$T/ch2d.wav" pad 0.06
 mixv "$T/chime.wav" 0.5 "$T/ch1.wav" 0.4 "$T/ch2d.wav"
 for i in "${!PHRASES[@]}"; do
   name=$(printf 'voice_%02d' "$i")
-  espeak-ng -v "$VOICE" -s 135 -p 72 -a 120 -w "$T/sp.wav" "${PHRASES[$i]}"
-  # Trim espeak's leading/trailing silence, soften the buzzy top end a little.
-  fx "$T/sp.wav" "$T/v.wav" gain -8 rate "$SR" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse \
-    lowpass 6500 equalizer 250 1q 2 pad 0.16 0.25
+  speak "${PHRASES[$i]}" "$T/v.wav"
   d=$(soxi -D "$T/v.wav")
   if awk "BEGIN { exit !($d > 1.72) }"; then
     fx "$T/v.wav" "$T/v2.wav" tempo -s "$(calc "$d / 1.72")"
