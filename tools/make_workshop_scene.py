@@ -165,6 +165,10 @@ SAFE_AREA_WATCH = {"name": "SafeArea", "components": [{"type": "SafeAreaDetectio
 
 def assembling_panel():
     return {"name": "AssemblingPanel", "rect": stretch(), "components": [SAFE_AREA_PANEL], "children": [
+        # The tool board and the tyres belong to the assembly bench; the fueling view keeps its wall
+        # clear behind the pump.
+        {"name": "ToolBoard", "position": [-670, 255, 0], "components": [image("workshop/tool_board", raycast=False)]},
+        {"name": "Tyres", "position": [-580, -115, 0], "components": [image("workshop/tyres", raycast=False)]},
         {"name": "Trucks", "rect": stretch(), "children": [assembly_truck(t, manifest(t)) for t in TRUCKS]},
         {"name": "Next", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pos": [-120, -120]},
          "components": [image("ui/btn_next"), {"type": "Button", "click": "Assembling2.nextClick"}]},
