@@ -37,6 +37,10 @@ void enableAnimation(GameObject* object, bool on) {
   if (auto* anim = object ? object->get<AnimationController>() : nullptr) anim->setEnabled(on);
 }
 
+void playTweenAnimation(GameObject* object, bool on) {
+  if (auto* tween = object ? object->get<TweenAnimation>() : nullptr) on ? tween->play() : tween->pause();
+}
+
 void setActive(GameObject* object, bool on) {
   if (object) object->setActive(on);
 }
