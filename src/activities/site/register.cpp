@@ -1,9 +1,15 @@
 #include "activities/site/LandPlowing2.h"
+#include "activities/site/TreeCutting2.h"
+#include "activities/site/stoneRemoving2.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
 
 namespace dig {
 
-void registerSiteScripts(ScriptRegistry& r) { r.add<LandPlowing2>(); }
+void registerSiteScripts(ScriptRegistry& r) {
+  r.add<LandPlowing2>();
+  r.add<TreeCutting2>();
+  r.add<stoneRemoving2>();
+}
 
 }  // namespace dig
