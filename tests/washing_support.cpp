@@ -77,4 +77,14 @@ void washAll(GameRun& run, int sub) {
   for (const Step& step : steps()) work(run, truckPath(sub), step);
 }
 
+std::vector<std::string> playSubLevel(GameRun& run, int sub, const std::string& taps) {
+  EXPECT_EQ(workshopToSite(run), 0) << run.message();
+  EXPECT_EQ(run.play(taps + "until-scene WashingScene 20\nwait 1\n"), 0) << run.message();
+  washAll(run, sub);
+  EXPECT_EQ(run.play("until-scene AssemblingScene 20"), 0) << run.message();
+  std::vector<std::string> scenes;
+  for (auto& e : run.events("scene")) scenes.push_back(e["name"]);
+  return scenes;
+}
+
 }  // namespace dig::test

@@ -39,5 +39,8 @@ void work(GameRun& run, const std::string& truck, const Step& step,
           const std::function<void(int changed)>& check = nullptr);
 // Cleans the truck of sub-level `sub` with the five tools in turn.
 void washAll(GameRun& run, int sub);
+// A whole sub-level from its workshop: on to the site, the job's taps there (play-file commands),
+// the wash, and on to the next workshop. Reports what fails on the way; returns the scenes loaded.
+std::vector<std::string> playSubLevel(GameRun& run, int sub, const std::string& taps);
 
 }  // namespace dig::test

@@ -1,7 +1,10 @@
 #include "activities/site_kit.h"
 
+#include <string>
+
 #include "flow/ConstructionManager2.h"
 #include "flow/Rotator.h"
+#include "flow/SelectionManager2.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
@@ -45,6 +48,10 @@ void setActive(GameObject* object, bool on) {
   if (object) object->setActive(on);
 }
 
+GameObject* entry(const std::vector<GameObject*>& list, int i) {
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : nullptr;
+}
+
 void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool on) {
   if (!truck) return;
   for (int i : children) setActive(truck->child(i), on);
@@ -67,9 +74,7 @@ void showPrompt(GameObject* tap, GameObject* hint, bool on) {
 }
 
 void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts) {
-  auto part = [&](int i) -> GameObject* {
-    return i >= 0 && static_cast<size_t>(i) < parts.size() ? parts[static_cast<size_t>(i)] : nullptr;
-  };
+  auto part = [&](int i) { return entry(parts, i); };
   for (const Throw& t : step.throws)
     if (GameObject* p = part(t.part)) engine.tweens().jump(*p, t.to, kJumpPower, 1, t.seconds);
   for (const Throw& t : step.throws) setActive(part(t.part), true);
@@ -91,6 +96,11 @@ void celebrate() {
     if (director->taskComplete) director->taskComplete->play();
     if (director->levelComplete) director->levelComplete->play();
   }
+}
+
+void reportComplete(Engine& engine) {
+  engine.analytics().progression("complete", {"Main_Level" + std::to_string(SelectionManager2::HouseNum),
+                                              "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
 }
 
 }  // namespace dig::site

@@ -33,6 +33,8 @@ void enableAnimation(GameObject* object, bool on);
 // Resumes the tween animation authored on the object from where it last paused, or pauses it.
 void playTweenAnimation(GameObject* object, bool on);
 void setActive(GameObject* object, bool on);
+// Entry i of a list of scene objects, or null where the list is shorter.
+GameObject* entry(const std::vector<GameObject*>& list, int i);
 // The truck's children at these indices, shown or hidden in this order.
 void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool on);
 
@@ -49,6 +51,8 @@ void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObj
 void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.
 void celebrate();
+// Tells the analytics service that the current sub-level of the current house is complete.
+void reportComplete(Engine& engine);
 
 }  // namespace site
 }  // namespace dig

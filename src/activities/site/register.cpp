@@ -1,5 +1,7 @@
 #include "activities/site/DemolishHouse2.h"
 #include "activities/site/LandPlowing2.h"
+#include "activities/site/TreeCutting2.h"
+#include "activities/site/stoneRemoving2.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
 
@@ -8,6 +10,8 @@ namespace dig {
 void registerSiteScripts(ScriptRegistry& r) {
   r.add<LandPlowing2>();
   r.add<DemolishHouse2>();
+  r.add<TreeCutting2>();
+  r.add<stoneRemoving2>();
 }
 
 }  // namespace dig

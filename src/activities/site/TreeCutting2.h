@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/script.h"
+
+namespace dig {
+
+// Opening the second house's plot: the cutter fells four trees, one a tap, and the loader beside it
+// takes each one on as a log. When the last tree is down both drive off, the site cheers and the
+// loading screen leads on to the wash.
+class TreeCutting2 : public Script {
+ public:
+  static constexpr const char* kTypeName = "TreeCutting2";
+  const char* className() const override { return kTypeName; }
+
+  GameObject* loader = nullptr;
+  GameObject* truck = nullptr;
+  GameObject* handle = nullptr;
+  GameObject* Indicator = nullptr;
+  std::vector<GameObject*> tree;
+  std::vector<GameObject*> loadertree;
+  GameObject* loading = nullptr;
+
+  void declare(Fields& f) override;
+  void start() override;
+  void onClickHandle();
+
+  // How many trees the handle has started to cut; read by tests and the driver, never set from outside.
+  int taps() const { return count; }
+
+ private:
+  Sequence wait();
+  // One cut: the row of the cut table with this index.
+  Sequence grabTree(int cut);
+  void driveOut();
+
+  // The cutter's wheels are its children 10 and 11, the loader's its children 5 and 6.
+  void spinWheels(bool on);
+
+  int count = 0;
+};
+
+}  // namespace dig
