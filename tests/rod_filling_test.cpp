@@ -169,16 +169,20 @@ TEST(RodFilling, TapsBeforeParkingOrDuringAThrowDoNothing) {
 
 TEST(RodFilling, AThrowBeforeParkingKeepsThePromptAwayUntilItsEnd) {
   GameRun run("ConstructionScene", "1:5");
-  run.play("wait 0.5");
+  // A throw that gets through shortly before the truck parks.
+  run.play("wait 1.5");
   run.script<RodFilling2>().onClick();
-  run.play("wait 2");
+  run.play("wait 0.6");
   const double start = driveIn(run);
-  // The truck still parks, but the prompt comes back only with the throw's end.
+  // The truck still parks, but the prompt stays away while the throw plays.
   EXPECT_NEAR(timesOf(run, "loop", {{"source", "truckIdle"}, {"action", "play"}}).at(0) - start, 2, kFrame);
+  EXPECT_FALSE(run.at(kTap).activeSelf());
+  EXPECT_FALSE(run.at(kHint).activeSelf());
+  run.play("wait 0.3");
   auto back = timesOf(run, "active", shown(kTap, true));
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_NEAR(back[0], 0.5 + 0.8, kFrame);
-  EXPECT_EQ(timesOf(run, "active", shown(kHint, true)).size(), 1u);
+  EXPECT_NEAR(back[0], 1.5 + 0.8, kFrame);
+  EXPECT_TRUE(run.at(kHint).activeSelf());
 }
 
 TEST(RodFilling, ALateStepEndNeverBringsThePromptBackAfterTheLastThrow) {
