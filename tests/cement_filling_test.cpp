@@ -167,6 +167,29 @@ TEST(CementFilling, TheFirstPoursEndNeverCutsTheSecondShort) {
   EXPECT_EQ(run.times("sound", "clip", "controller").size(), 3u);
 }
 
+// A mixer without wheels or engine sound, cement without its animation, no pour and no director:
+// the job plays on and skips what is missing.
+const char* kSparse = R"({"objects": [
+  {"instance": "prefabs/services.json"},
+  {"name": "Job", "components": [{"type": "CementFilling2", "fields": {
+    "truck": "Truck", "handle": "Handle", "Indicator": null, "cement": "Cement", "loading": "Done",
+    "particleCement": null}}]},
+  {"name": "Truck"},
+  {"name": "Cement", "active": false},
+  {"name": "Done", "active": false},
+  {"name": "Handle", "rect": {"size": [200, 200]},
+   "components": [{"type": "Image"}, {"type": "Button", "enabled": false, "click": "CementFilling2.onClickHandle"}]}
+]})";
+
+TEST(CementFilling, WhatTheSceneLacksIsSkippedNeverReadPast) {
+  GameRun run("ConstructionScene");
+  run.loadScene(kSparse);
+  ASSERT_EQ(run.play("wait 1.1\ntap Handle\nwait 3.1\ntap Handle\nwait 8.1\n"), 0) << run.message();
+  EXPECT_EQ(run.script<CementFilling2>().pulls(), 2);
+  EXPECT_TRUE(run.at("Cement").activeSelf());
+  EXPECT_TRUE(run.at("Done").activeSelf());
+}
+
 TEST(CementFilling, AWholeSubLevelFromTheWorkshopToTheWash) {
   GameRun run("AssemblingScene", "1:6");
   ASSERT_EQ(workshopToSite(run), 0) << run.message();

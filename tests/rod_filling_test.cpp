@@ -208,6 +208,31 @@ TEST(RodFilling, ALateStepEndNeverBringsThePromptBackAfterTheLastThrow) {
   EXPECT_FALSE(run.at(kHint).activeSelf());
 }
 
+// A scene that lacks most of what the job addresses: one rod for a table that throws more, a truck
+// without load or wheels or engine sound, and no director. The job plays on and skips what is missing.
+const char* kSparse = R"({"objects": [
+  {"instance": "prefabs/services.json"},
+  {"name": "Job", "components": [{"type": "RodFilling2", "fields": {
+    "tap": "Tap", "truck": "Truck", "Indicator": null, "loading": "Done", "rod": ["Rod"],
+    "steps": [{"throws": [[0, 10, 20, 1], [5, 30, 40, 1]], "hide": [0, 9]},
+              {"throws": [[3, 50, 60, 1]], "hide": [12]}]}}]},
+  {"name": "Truck"},
+  {"name": "Rod", "active": false},
+  {"name": "Done", "active": false},
+  {"name": "Tap", "active": false, "rect": {"size": [200, 200]},
+   "components": [{"type": "Image"}, {"type": "Button", "click": "RodFilling2.onClick"}]}
+]})";
+
+TEST(RodFilling, WhatTheSceneLacksIsSkippedNeverReadPast) {
+  GameRun run("ConstructionScene");
+  run.loadScene(kSparse);
+  ASSERT_EQ(run.play("wait 2.1\ntap Tap\nwait 1\ntap Tap\nwait 4.1\n"), 0) << run.message();
+  EXPECT_EQ(run.script<RodFilling2>().taps(), 2);
+  EXPECT_EQ(matching(run, "tween", {{"kind", "jump"}}).size(), 1u);
+  EXPECT_NEAR(run.at("Rod").localPosition().x, 10, 0.01);
+  EXPECT_TRUE(run.at("Done").activeSelf());
+}
+
 TEST(RodFilling, AWholeSubLevelFromTheWorkshopToTheWash) {
   GameRun run("AssemblingScene", "1:5");
   ASSERT_EQ(workshopToSite(run), 0) << run.message();
