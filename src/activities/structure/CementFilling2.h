@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/script.h"
+
+namespace dig {
+
+// The foundation's slab: the mixer truck backs up to the trench, and each pull of the lever pours
+// cement over the rebar mat, the second pull finishing the slab. Then the mixer drives off and the
+// loading screen takes the child on to the wash.
+class CementFilling2 : public Script {
+ public:
+  static constexpr const char* kTypeName = "CementFilling2";
+  const char* className() const override { return kTypeName; }
+
+  GameObject* truck = nullptr;
+  GameObject* handle = nullptr;
+  GameObject* Indicator = nullptr;
+  GameObject* cement = nullptr;
+  GameObject* loading = nullptr;
+  GameObject* particleCement = nullptr;
+
+  void declare(Fields& f) override;
+  void start() override;
+  void onClickHandle();
+
+  // Pulls of the lever so far; read by tests and the driver, never set from outside.
+  int pulls() const { return count; }
+
+ private:
+  Sequence wait();
+  Sequence wait1();
+  Sequence wait2();
+
+  // The wheels (children 4 and 5) turn only while the mixer moves.
+  void spinWheels(bool on);
+  void offerHandle(bool on);
+
+  int count = 0;
+};
+
+}  // namespace dig

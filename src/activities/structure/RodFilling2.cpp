@@ -1,0 +1,85 @@
+#include "activities/structure/RodFilling2.h"
+
+#include "activities/site_kit.h"
+#include "platform/engine.h"
+#include "sound/SoundManager2.h"
+
+namespace dig {
+
+namespace {
+// Where the truck parks beside the trench, and where it drives off to, in its parent's units.
+constexpr Vec3 kParked{-455, -93, 0};
+constexpr Vec3 kGone{-2018, -93, 0};
+constexpr float kDriveSeconds = 2;
+}  // namespace
+
+void RodFilling2::declare(Fields& f) {
+  f.field("tap", &tap);
+  f.field("truck", &truck);
+  f.field("Indicator", &Indicator);
+  f.field("loading", &loading);
+  f.field("rod", &rod);
+  f.field("steps", &steps);
+  f.method("onClick", [this] { onClick(); });
+}
+
+void RodFilling2::start() {
+  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  startSequence("wait", wait());
+}
+
+// The truck has parked: the wheels stop, the engine ticks over, and the prompt asks for the first
+// throw, unless a throw somehow came first, whose own end brings the prompt back.
+Sequence RodFilling2::wait() {
+  co_await dig::wait(2);
+  spinWheels(false);
+  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
+  site::silenceEngine(truck);
+  if (count == 0) showPrompt(true);
+}
+
+void RodFilling2::onClick() {
+  count += 1;
+  if (count >= 1 && static_cast<size_t>(count) <= steps.size()) {
+    const ThrowStep& step = steps[static_cast<size_t>(count - 1)];
+    site::throwParts(engine(), step, rod);
+    site::setChildrenActive(truck, step.hide, false);
+    if (stepsRemain())
+      startSequence("wait1", wait1());
+    else
+      startSequence("wait2", wait2());
+    if (step.pause) showPrompt(false);
+  }
+  // Every tap clicks, even one after the last throw.
+  if (auto* s = site::sound(engine())) s->PlayControllerSound();
+}
+
+// The step's first rods have landed: the site cheers, and the prompt comes back for the next
+// throw while the later rods are still in the air. After the last throw it stays away.
+Sequence RodFilling2::wait1() {
+  co_await dig::wait(0.8f);
+  if (stepsRemain()) showPrompt(true);
+  site::cheer(engine());
+}
+
+// The mat is laid: the truck drives off with its wheels turning, the site celebrates, and the
+// loading screen leads on to the wash.
+Sequence RodFilling2::wait2() {
+  co_await dig::wait(2);
+  spinWheels(true);
+  site::celebrate();
+  if (auto* s = site::sound(engine())) {
+    s->PlaylevelWinSound();
+    s->StopTruckIdleSound();
+    s->PlayTruckExitSound();
+  }
+  site::driveTo(engine(), truck, kGone, kDriveSeconds);
+  co_await dig::wait(2);
+  site::setActive(loading, true);
+}
+
+void RodFilling2::spinWheels(bool on) { site::spinWheels(truck, {9, 10}, on); }
+
+void RodFilling2::showPrompt(bool on) { site::showPrompt(tap, Indicator, on); }
+
+}  // namespace dig
