@@ -199,24 +199,27 @@ def rubble():
 
 def wrecking_button():
     s = 240
-    b = ['<defs><radialGradient id="wbDome" cx="36%" cy="30%" r="72%"><stop offset="0" stop-color="#ffe08a"/>'
-         '<stop offset="0.55" stop-color="#ffb21e"/><stop offset="1" stop-color="#e07a00"/></radialGradient></defs>']
-    b.append('<ellipse cx="120" cy="206" rx="104" ry="26" fill="#000000" opacity="0.18"/>')
-    # A striped base like the truck's warning paint, and a big round button on it.
-    b.append('<rect x="18" y="150" width="204" height="60" rx="30" fill="#3a3f4b" stroke="#22252c" stroke-width="6"/>')
-    for x in range(30, 212, 34):
-        b.append(f'<polygon points="{x},156 {x + 16},156 {x + 4},204 {x - 12},204" fill="#ffc928"/>')
-    b.append('<rect x="18" y="150" width="204" height="60" rx="30" fill="none" stroke="#22252c" stroke-width="6"/>')
-    b.append('<ellipse cx="120" cy="150" rx="92" ry="34" fill="#c25a00" stroke="#7a3a00" stroke-width="6"/>')
-    b.append('<path d="M32,146 C32,60 208,60 208,146 C208,176 32,176 32,146 Z" fill="url(#wbDome)" stroke="#a85600" '
-             'stroke-width="6"/>')
-    b.append('<path d="M62,108 C76,84 104,76 126,78" fill="none" stroke="#ffffff" stroke-width="10" '
-             'stroke-linecap="round" opacity="0.7"/>')
-    # The wrecking ball on its chain, swinging, painted on the button.
-    b.append('<path d="M120,82 L136,100 M136,100 L150,116" stroke="#3a3f4b" stroke-width="7" stroke-linecap="round"/>')
-    b.append('<circle cx="158" cy="128" r="20" fill="#4a5060" stroke="#22252c" stroke-width="5"/>'
-             '<circle cx="152" cy="122" r="6" fill="#ffffff" opacity="0.5"/>')
-    b.append('<path d="M96,114 q-10,8 -8,20 M84,102 q-16,12 -14,32" fill="none" stroke="#7a3a00" stroke-width="5" '
+    b = ['<defs><radialGradient id="wbDome" cx="38%" cy="28%" r="75%"><stop offset="0" stop-color="#ffe59a"/>'
+         '<stop offset="0.5" stop-color="#ffb21e"/><stop offset="1" stop-color="#e07000"/></radialGradient>'
+         '<radialGradient id="wbBall" cx="35%" cy="32%" r="70%"><stop offset="0" stop-color="#8a92a3"/>'
+         '<stop offset="1" stop-color="#2f333d"/></radialGradient></defs>']
+    b.append('<ellipse cx="120" cy="214" rx="100" ry="20" fill="#000000" opacity="0.18"/>')
+    # A base striped like the truck's warning paint, and a big round button standing on it.
+    b.append('<rect x="22" y="160" width="196" height="52" rx="26" fill="#3a3f4b" stroke="#22252c" stroke-width="6"/>')
+    for x in range(36, 212, 32):
+        b.append(f'<polygon points="{x},166 {x + 15},166 {x + 3},206 {x - 12},206" fill="#ffc928"/>')
+    b.append('<rect x="22" y="160" width="196" height="52" rx="26" fill="none" stroke="#22252c" stroke-width="6"/>')
+    b.append('<ellipse cx="120" cy="162" rx="86" ry="24" fill="#b85800" stroke="#7a3a00" stroke-width="6"/>')
+    b.append('<circle cx="120" cy="102" r="80" fill="url(#wbDome)" stroke="#a85000" stroke-width="7"/>')
+    b.append('<path d="M66,72 C80,46 108,34 134,36" fill="none" stroke="#ffffff" stroke-width="11" '
+             'stroke-linecap="round" opacity="0.75"/>')
+    # The wrecking ball on its chain, caught mid-swing, painted on the button.
+    for i, (x, y) in enumerate(((96, 52), (106, 68), (116, 84))):
+        b.append(f'<ellipse cx="{x}" cy="{y}" rx="6" ry="10" fill="none" stroke="#3a3f4b" stroke-width="5" '
+                 f'transform="rotate(-32 {x} {y})"/>')
+    b.append('<circle cx="136" cy="118" r="30" fill="url(#wbBall)" stroke="#22252c" stroke-width="6"/>'
+             '<ellipse cx="126" cy="106" rx="9" ry="6" fill="#ffffff" opacity="0.45"/>')
+    b.append('<path d="M70,112 q-8,12 -2,26 M56,100 q-14,18 -6,44" fill="none" stroke="#8a4200" stroke-width="6" '
              'stroke-linecap="round" opacity="0.7"/>')
     return svg(s, s, b)
 

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "activities/site_kit.h"
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
 

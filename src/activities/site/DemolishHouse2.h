@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/components.h"
 #include "platform/script.h"
 
 namespace dig {
+
+class ParticleEffect;
 
 // The opening of a new house: the old one has to go first. The wrecking truck drives up beside
 // it, and each tap on the handle swings the ball into the wall; five strikes crack the house
