@@ -66,7 +66,6 @@ void TreeCutting2::start() {
 Sequence TreeCutting2::wait() {
   co_await dig::wait(1);
   spinWheels(false);
-  site::setActive(Indicator, true);
   site::silenceEngine(truck);
   if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
   site::offerHandle(handle, Indicator, true);

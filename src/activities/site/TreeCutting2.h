@@ -31,8 +31,8 @@ class TreeCutting2 : public Script {
 
  private:
   Sequence wait();
-  // One cut: the row of the cut table with this index.
-  Sequence grabTree(int cut);
+  // The cut of this row of the cut table, one a tap.
+  Sequence grabTree(int index);
   void driveOut();
 
   // The cutter's wheels are its children 10 and 11, the loader's its children 5 and 6.
