@@ -46,6 +46,11 @@ void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool
   for (int i : children) setActive(truck->child(i), on);
 }
 
+void enableChildImage(GameObject* truck, int child, bool on) {
+  GameObject* piece = truck ? truck->child(child) : nullptr;
+  if (auto* image = piece ? piece->get<Image>() : nullptr) image->setEnabled(on);
+}
+
 void offerHandle(GameObject* handle, GameObject* hint, bool on) {
   Button* button = handle ? handle->get<Button>() : nullptr;
   if (on) {
@@ -86,6 +91,23 @@ void celebrate() {
   if (ConstructionManager2* director = ConstructionManager2::instance.get()) {
     if (director->taskComplete) director->taskComplete->play();
     if (director->levelComplete) director->levelComplete->play();
+  }
+}
+
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
+          GameObject* hint) {
+  spinWheels(truck, wheels, false);
+  if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
+  silenceEngine(truck);
+  offerHandle(handle, hint, true);
+}
+
+void finishJob(Engine& engine) {
+  celebrate();
+  if (SoundManager2* s = sound(engine)) {
+    s->PlaylevelWinSound();
+    s->StopTruckIdleSound();
+    s->PlayTruckExitSound();
   }
 }
 

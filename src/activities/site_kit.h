@@ -33,6 +33,8 @@ void enableAnimation(GameObject* object, bool on);
 void setActive(GameObject* object, bool on);
 // The truck's children at these indices, shown or hidden in this order.
 void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool on);
+// The picture on the truck's child at this index (a load it carries) switched on or off.
+void enableChildImage(GameObject* truck, int child, bool on);
 
 // A prompt made of a button that sleeps while a step plays and a hint beside it: the hint appears
 // before the button wakes, and the button sleeps before the hint goes.
@@ -47,6 +49,14 @@ void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObj
 void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.
 void celebrate();
+
+// The truck stands: its wheels stop, the site's idle loop takes over from its own engine sound,
+// and the prompt (a handle and its hint) comes.
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
+          GameObject* hint);
+// The job is done as the truck leaves: the celebrations, the win, and the truck's exit heard as
+// the idle loop ends.
+void finishJob(Engine& engine);
 
 }  // namespace site
 }  // namespace dig
