@@ -206,34 +206,31 @@ def tipping_state(load, stream, angle, full, empty, hold):
     }
 
 
-def settling_state(heap, flat, heap_at, flat_at):
-    """The material in the hole slumps and settles flat."""
+def settling_state(heap, flat):
+    """The material in the hole slumps and settles flat. The heap and the flat picture share one
+    canvas, with the hole's opening at the same place in both."""
     return {"mudhole": {
         "duration": 1.2, "loop": False, "tracks": [
             track("", "sprite", [[0, heap], [0.6, flat]]),
-            track("", "position", [[0, heap_at], [0.6, flat_at]]),
             track("", "scale", [[0, [1, 1]], [0.3, [1.08, 0.8]], [0.6, [1.06, 0.9]], [0.85, [0.98, 1.04]],
                                 [1.2, [1, 1]]])]}}
 
 
 def pour(name, bit):
     return {"name": name, "active": False,
-            "children": clods([(0, 0, 10, -120, 0.4, 0, bit), (-14, 10, -6, -130, 0.45, 0.12, bit),
-                               (10, -6, 16, -110, 0.35, 0.24, bit), (-4, 4, 0, -125, 0.42, 0.06, bit)])}
+            "children": clods([(0, 0, 10, -140, 0.4, 0, bit), (-14, 10, -6, -150, 0.45, 0.12, bit),
+                               (10, -6, 16, -130, 0.35, 0.24, bit), (-4, 4, 0, -145, 0.42, 0.06, bit)])}
 
 
 def hole_filling():
-    mud_heap, mud_flat = at([0, 42])[:2], at([0, 8])[:2]
-    rock_heap, rock_flat = at([0, 56])[:2], at([0, 0])[:2]
     hole = {"name": "Hole", "position": [SPOT[0] + 50, SPOT[1] + 21, 0], "components": [image("site/hole_deep")]}
-    mud = {"name": "Mud", "active": False, "position": mud_heap + [0],
+    mud = {"name": "Mud", "active": False, "position": at([0, 45]),
            "components": [image("site/mud_heap"),
-                          {"type": "AnimationController",
-                           "states": settling_state("site/mud_heap", "site/mud_flat", mud_heap, mud_flat)}]}
-    rock = {"name": "Rock", "active": False, "position": rock_heap + [0],
+                          {"type": "AnimationController", "states": settling_state("site/mud_heap", "site/mud_flat")}]}
+    rock = {"name": "Rock", "active": False, "position": at([0, 47]),
             "components": [image("site/rock_heap"),
                            {"type": "AnimationController",
-                            "states": settling_state("site/rock_heap", "site/rock_flat", rock_heap, rock_flat)}]}
+                            "states": settling_state("site/rock_heap", "site/rock_flat")}]}
     tipper = {
         "instance": "prefabs/site_trucks/hole_tipper.json",
         "name": "Tipper",
@@ -245,7 +242,7 @@ def hole_filling():
             "fillingRock1": tipping_state("RockLoad", "Rock", -34, 0.65, 0.15, 2.0),
         }}, truck_sound()],
         # The material running out of the back of the bed: child 8, after the cab.
-        "children": [{"name": "Pour", "position": [HINGE[0] + 30, -130, 0],
+        "children": [{"name": "Pour", "position": [HINGE[0] + 20, -70, 0],
                       "children": [pour("Mud", "site/mud_bit"), pour("Rock", "site/rock_bit")]}],
     }
     return panel("fillinghole2",
