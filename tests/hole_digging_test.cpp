@@ -182,6 +182,22 @@ TEST(HoleDigging, TheDiggerReallyDrivesOffAndTheWashOutlivesItsDriveOut) {
   EXPECT_EQ(run.engine.world().sceneName(), "WashingScene");
 }
 
+// The scene data may give fewer holes, or a truck without the children the job turns: the job
+// passes over what is missing and still plays to its end.
+TEST(HoleDigging, AShortHoleListAndAMissingWheelArePassedOver) {
+  GameRun run("ConstructionScene", "1:3");
+  run.loadScene(R"({"objects": [{"instance": "prefabs/construction/hole_digging.json", "name": "Dig",
+    "overrides": [{"path": "", "script": "holeMaking2",
+                   "fields": {"hole": ["Dig/Hole/Small"], "truck": "Dig/Hole"}}]}]})");
+  ASSERT_EQ(run.play(std::string(kThreeTaps) + "wait 6\n"), 0) << run.message();
+  EXPECT_EQ(run.script<holeMaking2>().taps(), 3);
+  EXPECT_TRUE(run.at("Dig/Hole/Small").activeSelf());
+  EXPECT_FALSE(run.at("Dig/Hole/Wide").activeSelf());
+  EXPECT_EQ(count(run, "anim", {{"state", "hole2"}}), 0);
+  EXPECT_EQ(count(run, "tween", moveTo("Dig/Hole", 1637, -8, 6)), 1);
+  EXPECT_TRUE(run.at("Dig/Loading").activeSelf());
+}
+
 // Sub-level 3 of the first house from the workshop to the next workshop: the digger is built and
 // fuelled, digs the hole, is washed, and the plan moves on to the filling.
 TEST(HoleDigging, AWholeSubLevelFromTheWorkshopToTheWash) {

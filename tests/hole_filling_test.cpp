@@ -190,6 +190,19 @@ TEST(HoleFilling, APressAfterTheFourthOnlyClicks) {
   EXPECT_EQ(count(run, "anim", {{"obj", kTipper}}), 4);
 }
 
+// A truck without the load pieces and wheels the job turns on and off: the job passes over them
+// and still plays to its end.
+TEST(HoleFilling, ATruckWithoutLoadsOrWheelsIsPassedOver) {
+  GameRun run("ConstructionScene", "1:4");
+  run.loadScene(R"({"objects": [{"instance": "prefabs/construction/hole_filling.json", "name": "Fill",
+    "overrides": [{"path": "", "script": "fillinghole2", "fields": {"truck": "Fill/Hole"}}]}]})");
+  ASSERT_EQ(run.play(std::string(kFourTaps) + "wait 6\n"), 0) << run.message();
+  EXPECT_EQ(run.script<fillinghole2>().taps(), 4);
+  EXPECT_TRUE(run.at("Fill/Rock").activeSelf());
+  EXPECT_EQ(count(run, "tween", moveTo("Fill/Hole", -1680, -45, 2)), 2);
+  EXPECT_TRUE(run.at("Fill/Loading").activeSelf());
+}
+
 // Sub-level 4 of the first house from the workshop to the next workshop: the tipper is built and
 // fuelled, fills the hole, is washed, and the plan moves on.
 TEST(HoleFilling, AWholeSubLevelFromTheWorkshopToTheWash) {
