@@ -104,7 +104,7 @@ def digging_state():
         "duration": 2.8,
         "loop": False,
         "tracks": [
-            track("Boom", "rotation", [[0, 0], [0.35, 7], [0.8, -13], [1.3, -11], [1.9, 16], [2.4, 16], [2.8, 0]]),
+            track("Boom", "rotation", [[0, 0], [0.35, 7], [0.8, -13], [1.3, -11], [1.9, 26], [2.4, 26], [2.8, 0]]),
             track("Boom/Wrist", "rotation",
                   [[0, 0], [0.35, 14], [0.8, 22], [1.3, 72], [1.9, 76], [2.2, -30], [2.45, -30], [2.8, 0]]),
             track("Boom/Wrist/Dirt", "active", [[0, False], [1.05, True], [2.25, False]]),
@@ -138,10 +138,10 @@ def hole_digging():
         "position": [DIG_START[0], DIG_START[1], 0],
         "components": [{"type": "AnimationController", "states": {"digging": digging_state()}}, truck_sound()],
         # Earth tipped from the raised bucket onto the heap: child 7, after the wheels.
-        "children": [{"name": "Spill", "active": False, "position": [340, 60, 0],
-                      "children": clods([(0, 0, 40, -150, 0.5, 0, "fx/dirt_clod"),
-                                         (20, -10, 70, -130, 0.45, 0.1, "fx/dirt_clod"),
-                                         (-10, 4, 20, -160, 0.5, 0.2, "fx/dirt_clod")])}],
+        "children": [{"name": "Spill", "active": False, "position": [330, 30, 0],
+                      "children": clods([(0, 0, 110, -190, 0.5, 0, "fx/dirt_clod"),
+                                         (20, -10, 150, -170, 0.45, 0.1, "fx/dirt_clod"),
+                                         (-10, 4, 90, -200, 0.5, 0.2, "fx/dirt_clod")])}],
     }
     return panel("holeMaking2",
                  {"truck": "Lane/Digger", "handle": "Controls/Handle", "Indicator": "Controls/Hint",
