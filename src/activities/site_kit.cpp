@@ -57,6 +57,11 @@ void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool
   for (int i : children) setActive(truck->child(i), on);
 }
 
+void enableChildImage(GameObject* truck, int child, bool on) {
+  GameObject* piece = truck ? truck->child(child) : nullptr;
+  if (auto* image = piece ? piece->get<Image>() : nullptr) image->setEnabled(on);
+}
+
 void offerHandle(GameObject* handle, GameObject* hint, bool on) {
   Button* button = handle ? handle->get<Button>() : nullptr;
   if (on) {
@@ -101,6 +106,23 @@ void celebrate() {
 void reportComplete(Engine& engine) {
   engine.analytics().progression("complete", {"Main_Level" + std::to_string(SelectionManager2::HouseNum),
                                               "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
+}
+
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
+          GameObject* hint) {
+  spinWheels(truck, wheels, false);
+  if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
+  silenceEngine(truck);
+  offerHandle(handle, hint, true);
+}
+
+void finishJob(Engine& engine) {
+  celebrate();
+  if (SoundManager2* s = sound(engine)) {
+    s->PlaylevelWinSound();
+    s->StopTruckIdleSound();
+    s->PlayTruckExitSound();
+  }
 }
 
 }  // namespace dig::site

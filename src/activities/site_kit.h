@@ -37,6 +37,8 @@ void setActive(GameObject* object, bool on);
 GameObject* entry(const std::vector<GameObject*>& list, int i);
 // The truck's children at these indices, shown or hidden in this order.
 void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool on);
+// The picture on the truck's child at this index (a load it carries) switched on or off.
+void enableChildImage(GameObject* truck, int child, bool on);
 
 // A prompt made of a button that sleeps while a step plays and a hint beside it: the hint appears
 // before the button wakes, and the button sleeps before the hint goes.
@@ -53,6 +55,14 @@ void cheer(Engine& engine);
 void celebrate();
 // Tells the analytics service that the current sub-level of the current house is complete.
 void reportComplete(Engine& engine);
+
+// The truck stands: its wheels stop, the site's idle loop takes over from its own engine sound,
+// and the prompt (a handle and its hint) comes.
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
+          GameObject* hint);
+// The job is done as the truck leaves: the celebrations, the win, and the truck's exit heard as
+// the idle loop ends.
+void finishJob(Engine& engine);
 
 }  // namespace site
 }  // namespace dig

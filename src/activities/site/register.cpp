@@ -1,6 +1,8 @@
 #include "activities/site/DemolishHouse2.h"
 #include "activities/site/LandPlowing2.h"
 #include "activities/site/TreeCutting2.h"
+#include "activities/site/fillinghole2.h"
+#include "activities/site/holeMaking2.h"
 #include "activities/site/stoneRemoving2.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
@@ -12,6 +14,8 @@ void registerSiteScripts(ScriptRegistry& r) {
   r.add<DemolishHouse2>();
   r.add<TreeCutting2>();
   r.add<stoneRemoving2>();
+  r.add<holeMaking2>();
+  r.add<fillinghole2>();
 }
 
 }  // namespace dig

@@ -1,0 +1,99 @@
+#include "activities/site/fillinghole2.h"
+
+#include "activities/site_kit.h"
+#include "platform/engine.h"
+#include "sound/SoundManager2.h"
+
+namespace dig {
+
+namespace {
+// Where the tipper stands with its bed over the hole, and where it goes off to the left, out of
+// sight, both to fetch rock and at the end, in its parent's units.
+constexpr Vec3 kParked{-540, -45, 0};
+constexpr Vec3 kGone{-1680, -45, 0};
+constexpr float kDriveSeconds = 2;
+// The load leaves the bed this long after the bed starts to rise.
+constexpr float kPour = 0.5f;
+// After the first tip, the bed is back down and the hand shows again.
+constexpr float kTipped = 2;
+// Into the second tip: the load has run out, then the tipper pulls away, then (for the rock) it
+// turns back while still rolling out.
+constexpr float kEmptied = 1.5f;
+constexpr float kPullAway = 1.5f;
+constexpr float kTurnBack = 1.5f;
+}  // namespace
+
+void fillinghole2::declare(Fields& f) {
+  f.field("truck", &truck);
+  f.field("handle", &handle);
+  f.field("Indicator", &Indicator);
+  f.field("loading", &loading);
+  f.field("mud", &mud);
+  f.field("rock", &rock);
+  f.method("onClickHandle", [this] { onClickHandle(); });
+}
+
+void fillinghole2::start() {
+  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  startSequence("wait", wait());
+}
+
+// The tipper has backed up to the hole (at the start, and again with the rock): it stands with
+// its engine ticking over and the hand shows where to press.
+Sequence fillinghole2::wait() {
+  co_await dig::wait(kDriveSeconds);
+  site::park(engine(), truck, {4, 5}, handle, Indicator);
+}
+
+void fillinghole2::onClickHandle() {
+  int old = count;
+  count = old + 1;
+  if (old == 0) tip("fillingmud", "wait1", tipIn(mudLoad()));
+  // No else: each tip leaves the count where no later test passes, so one press tips once.
+  if (count == 2) tip("fillingmud1", "wait2", settle(mudLoad(), true));
+  if (count == 3) tip("fillingRock", "wait3", tipIn(rockLoad()));
+  if (count == 4) tip("fillingRock1", "wait4", settle(rockLoad(), false));
+  // Every press clicks, even one that no longer tips anything.
+  if (auto* s = site::sound(engine())) s->PlayControllerSound();
+}
+
+void fillinghole2::tip(const char* state, const char* sequence, Sequence step) {
+  site::playState(truck, state);
+  startSequence(sequence, std::move(step));
+  if (auto* s = site::sound(engine())) s->PlaySandPourSound();
+  offerHandle(false);
+}
+
+Sequence fillinghole2::tipIn(Load load) {
+  co_await dig::wait(kPour);
+  site::setActive(load.fill, true);
+  co_await dig::wait(kTipped);
+  offerHandle(true);
+}
+
+Sequence fillinghole2::settle(Load load, bool fetchRock) {
+  co_await dig::wait(kPour);
+  site::playState(load.fill, "mudhole");
+  co_await dig::wait(kEmptied);
+  site::enableChildImage(truck, load.child, false);
+  co_await dig::wait(kPullAway);
+  site::driveTo(engine(), truck, kGone, kDriveSeconds);
+  spinWheels(true);
+  if (fetchRock) {
+    // The idle loop runs on through the trip: the tipper is only away for a moment.
+    co_await dig::wait(kTurnBack);
+    site::driveTo(engine(), truck, kParked, kDriveSeconds);
+    site::enableChildImage(truck, rockLoad().child, true);
+    startSequence("wait", wait());
+    co_return;
+  }
+  site::finishJob(engine());
+  co_await dig::wait(2);
+  site::setActive(loading, true);
+}
+
+void fillinghole2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
+
+void fillinghole2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
+
+}  // namespace dig
