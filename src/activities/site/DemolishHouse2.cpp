@@ -94,12 +94,7 @@ Sequence DemolishHouse2::wait6() {
   co_await dig::wait(1.5f);
   site::driveTo(engine(), truck, kGone, kDriveOutSeconds);
   spinWheels(true);
-  site::celebrate();
-  if (auto* s = site::sound(engine())) {
-    s->PlaylevelWinSound();
-    s->StopTruckIdleSound();
-    s->PlayTruckExitSound();
-  }
+  site::finishJob(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

@@ -74,12 +74,7 @@ Sequence stoneRemoving2::wait2() {
   switchPatch(1, 2);
   co_await dig::wait(2);
   spinWheels(true);
-  site::celebrate();
-  if (auto* s = site::sound(engine())) {
-    s->PlaylevelWinSound();
-    s->StopTruckIdleSound();
-    s->PlayTruckExitSound();
-  }
+  site::finishJob(engine());
   site::driveTo(engine(), truck, kGone, kDriveSeconds);
   co_await dig::wait(2);
   site::setActive(loading, true);
