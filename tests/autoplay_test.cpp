@@ -127,6 +127,45 @@ TEST(Autoplay, FromLaunchThroughTheFirstSubLevelByWhatTheScreensOffer) {
   EXPECT_FALSE(timesOf(run, "fill", {{"obj", "Workshop/FuelingPanel/Gauge/Fill"}, {"value", 1.0}}).empty());
 }
 
+// On the house screen it turns the carousel to the house it builds next and starts its opening.
+TEST(Autoplay, StartsEachHouseFromItsCardAndOpeningButton) {
+  struct Case {
+    const char* select;  // as the house's opening selects it: house and first sub-level
+    std::vector<json> events;
+  };
+  for (const Case& c : {Case{"1:1", {{"start", {"Main_Level0"}}, {"start", {"Sub_Level1"}}}},
+                        Case{"2:10", {{"start", {"Main_Level1"}}, {"start", {"Sub_Level10"}}}},
+                        Case{"3:11", {{"start", {"Main_Level2"}}, {"start", {"Sub_Level11"}}}},
+                        Case{"4:1", {{"start", {"Main_Level3"}}, {"start", {"Sub_Level1"}}}}}) {
+    SCOPED_TRACE(c.select);
+    GameRun run("HouseSelectionScene", c.select);
+    for (const char* card : {"house2Button (1)", "house3Button (1)", "house4Button (1)"})
+      run.engine.prefs().set(card, 1);
+    ASSERT_EQ(autoplay(run, nullptr,
+                       [&](const Autoplay&) { return run.engine.world().sceneName() == "AssemblingScene"; }),
+              -1);
+    EXPECT_EQ(analytics(run.events()), c.events);
+  }
+}
+
+// Every truck of the plan, built, fuelled and then washed by what the workshop and the wash show.
+TEST(Autoplay, BuildsFuelsAndWashesEveryTruckOfThePlan) {
+  for (int sub : {2, 4, 6, 3, 10, 5, 8, 1, 11}) {
+    SCOPED_TRACE(sub);
+    GameRun run("AssemblingScene", "1:" + std::to_string(sub));
+    ASSERT_EQ(
+        autoplay(run, nullptr,
+                 [&](const Autoplay&) { return run.engine.world().sceneName() == "ConstructionScene"; }),
+        -1);
+    EXPECT_EQ(workshopClicks(run.events()), 0);
+    ASSERT_TRUE(run.engine.world().requestLoad("WashingScene"));
+    ASSERT_EQ(autoplay(run, nullptr,
+                       [sub](const Autoplay& a) { return a.progress().step > Progress::stepOf(sub); }),
+              -1);
+    EXPECT_EQ(finished(run.events()), (std::vector<json>{{{"house", 1}, {"sub", sub}}}));
+  }
+}
+
 TEST(Autoplay, ARestlessChildStillGetsThroughTheFirstSubLevel) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
