@@ -184,6 +184,14 @@ TEST(Autoplay, AScreenThatOffersNothingStopsTheRunWithExit4AndOneLine) {
   EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
   EXPECT_NE(r.errors.find("120 s in Plain"), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find("waited for a shown hint"), std::string::npos) << r.errors;
+
+  // A building site with no job on it names the house and sub-level it was at.
+  GameRun site("ConstructionScene", "1:0");
+  Autoplay a(site.engine, false);
+  while (a.betweenFrames()) site.engine.stepFixed();
+  EXPECT_EQ(a.exitCode(), 4);
+  EXPECT_NE(a.message().find("120 s in ConstructionScene at house 1, sub-level 0"), std::string::npos)
+      << a.message();
 }
 
 // The whole game, once every activity is built: run with --gtest_also_run_disabled_tests.

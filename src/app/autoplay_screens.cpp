@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "flow/SelectionManager2.h"
 #include "platform/components.h"
@@ -22,6 +23,12 @@ float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 Button* enabledButton(const GameObject& o) {
   auto* b = o.get<Button>();
   return b && b->enabled() ? b : nullptr;
+}
+
+bool under(const GameObject& o, const GameObject* root) {
+  for (const GameObject* x = &o; x; x = x->parent())
+    if (x == root) return true;
+  return false;
 }
 
 std::vector<GameObject*> allShown(Engine& engine, const std::function<bool(GameObject&)>& keep) {
@@ -115,7 +122,8 @@ void HouseChoice::act() {
     return;
   const std::string house = "house " + std::to_string(p.house);
   size_t k = p.house - 1;
-  if (k >= screen->selection.size() || k >= screen->levels.size()) {
+  if (k >= screen->selection.size() || k >= screen->levels.size() || !screen->selection[k] ||
+      !screen->levels[k]) {
     waiting_ = "the card of " + house;
     return;
   }
@@ -124,13 +132,10 @@ void HouseChoice::act() {
     GameObject& levels = *screen->levels[k];
     if (!levels.activeInHierarchy()) {
       // Another house's levels are open: back to the carousel with the panel's other control.
-      for (GameObject* b : allShown(engine, [&](GameObject& o) { return o.get<Button>() != nullptr; })) {
-        bool inLevels = false;
-        for (GameObject* l : screen->levels)
-          for (GameObject* x = b; x && !inLevels; x = x->parent()) inLevels = x == l;
-        bool inPanel = false;
-        for (GameObject* x = b; x && !inPanel; x = x->parent()) inPanel = x == panel;
-        if (inPanel && !inLevels) return tap(*b, "the way back from another house's levels");
+      for (GameObject* b : allShown(engine, [](GameObject& o) { return o.get<Button>() != nullptr; })) {
+        bool levelButton = std::any_of(screen->levels.begin(), screen->levels.end(),
+                                       [&](GameObject* l) { return under(*b, l); });
+        if (under(*b, panel) && !levelButton) return tap(*b, "the way back from another house's levels");
       }
       return;
     }
