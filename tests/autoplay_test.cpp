@@ -73,6 +73,7 @@ struct BinaryRun {
   std::string errors;
   std::vector<json> trace;
   json prefs;
+  std::vector<json> analytics;  // as the analytics file beside the preferences holds them
 };
 BinaryRun autoplayBinary(const std::string& args, const std::string& data = "") {
   std::string dir = tempDir();
@@ -80,10 +81,16 @@ BinaryRun autoplayBinary(const std::string& args, const std::string& data = "") 
                     " --headless --autoplay --prefs " + dir + "/p.json --trace " + dir + "/t.jsonl " + args +
                     " >/dev/null 2>" + dir + "/err.txt";
   int status = std::system(cmd.c_str());
-  BinaryRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/err.txt"), {}, json::object()};
+  BinaryRun r{
+      WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/err.txt"), {}, json::object(), {}};
   std::ifstream trace(dir + "/t.jsonl");
   for (std::string line; std::getline(trace, line);) r.trace.push_back(json::parse(line));
   if (std::ifstream prefs(dir + "/p.json"); prefs) r.prefs = json::parse(prefs);
+  std::ifstream sent(dir + "/analytics.jsonl");
+  for (std::string line; std::getline(sent, line);) {
+    json e = json::parse(line);
+    r.analytics.push_back({e["status"], e["names"]});
+  }
   return r;
 }
 
@@ -210,19 +217,15 @@ TEST(AutoplayWholeGame, DISABLED_BuildsEveryHouseInOrderFromLaunch) {
     EXPECT_EQ(scenes(r.trace), expectedScenes);
     // Each house starts from its card and opening button and completes after its eighth sub-level;
     // only tree cutting reports its own task, and the building site's next control never does.
-    EXPECT_EQ(analytics(r.trace), (std::vector<json>{{"start", {"Main_Level0"}},
-                                                     {"start", {"Sub_Level1"}},
-                                                     {"complete", {"Main_Level1"}},
-                                                     {"start", {"Main_Level1"}},
-                                                     {"start", {"Sub_Level10"}},
-                                                     {"complete", {"Main_Level1", "Sub_Level10"}},
-                                                     {"complete", {"Main_Level2"}},
-                                                     {"start", {"Main_Level2"}},
-                                                     {"start", {"Sub_Level11"}},
-                                                     {"complete", {"Main_Level3"}},
-                                                     {"start", {"Main_Level3"}},
-                                                     {"start", {"Sub_Level1"}},
-                                                     {"complete", {"Main_Level4"}}}));
+    std::vector<json> expected = {{"start", {"Main_Level0"}},    {"start", {"Sub_Level1"}},
+                                  {"complete", {"Main_Level1"}}, {"start", {"Main_Level1"}},
+                                  {"start", {"Sub_Level10"}},    {"complete", {"Main_Level1", "Sub_Level10"}},
+                                  {"complete", {"Main_Level2"}}, {"start", {"Main_Level2"}},
+                                  {"start", {"Sub_Level11"}},    {"complete", {"Main_Level3"}},
+                                  {"start", {"Main_Level3"}},    {"start", {"Sub_Level1"}},
+                                  {"complete", {"Main_Level4"}}};
+    EXPECT_EQ(analytics(r.trace), expected);
+    EXPECT_EQ(r.analytics, expected);
     EXPECT_EQ(workshopClicks(r.trace), 0);
   }
 }
