@@ -87,7 +87,8 @@ def bob(by, duration=0.5):
 
 def hand(name, at, active=False):
     # The fingertip is the top-left corner of the hand: the hand sits below and right of its target.
-    return {"name": name, "active": active, "rect": {"pos": [at[0] + 62, at[1] - 78]},
+    # Tagged, so that whoever looks for the shown hint finds the control right beside it.
+    return {"name": name, "tag": "hint", "active": active, "rect": {"pos": [at[0] + 62, at[1] - 78]},
             "components": [image("ui/hand", raycast=False), bob([-18, 22])]}
 
 

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
     std::cerr << "dig-and-build: " << err << "\n";
     return 2;
   }
-  if (o.headless) return runHeadless(engine, o, player.get());
+  std::unique_ptr<Autoplay> autoplay;
+  if (o.autoplay) autoplay = std::make_unique<Autoplay>(engine, !o.headless);
+  if (o.headless) return runHeadless(engine, o, player.get(), autoplay.get());
 
   WindowOptions w;
   w.width = engine.app().screenWidth();
@@ -51,9 +54,11 @@ int main(int argc, char** argv) {
       if (renderer) player->setRenderer(renderer.get());
       if (!player->betweenFrames()) return false;
     }
+    if (autoplay && !autoplay->betweenFrames()) return false;
     return !(o.maxSeconds && engine.time() + 1e-9 >= *o.maxSeconds);
   };
   int code = runWindow(engine, w, between, &renderer);
   if (player && code == 0) code = player->exitCode();
+  if (autoplay && code == 0) code = autoplay->exitCode();
   return code;
 }

@@ -23,6 +23,10 @@ const char* helpText() {
          "  --max-seconds S        end the run, exit 0, after S seconds of game time\n"
          "  --speed X              in a window, game time runs X times faster\n"
          "  --windowed             never switch to full screen\n"
+         "  --autoplay             the game plays itself through the finger's path and builds every house;\n"
+         "                         headless it exits 0 when all are built (no time limit unless\n"
+         "                         --max-seconds), 4 with a line naming what it waited for when\n"
+         "                         nothing moved on for 120 s\n"
          "  --verbose              also write every debug message to standard error\n"
          "  --help                 print this table\n";
 }
@@ -69,6 +73,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.headless = true;
     } else if (a == "--windowed") {
       o.windowed = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--help") {

@@ -18,6 +18,7 @@ struct Options {
   std::optional<double> maxSeconds;
   double speed = 1;
   bool windowed = false;
+  bool autoplay = false;
   bool verbose = false;
   bool help = false;
 };

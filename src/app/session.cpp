@@ -3,7 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
+#include "app/autoplay.h"
 #include "app/player.h"
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
@@ -51,7 +53,7 @@ std::string setUpSession(Engine& engine, const Options& o) {
   return {};
 }
 
-int runHeadless(Engine& engine, const Options& o, Player* player) {
+int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* autoplay) {
   std::unique_ptr<Renderer> renderer;
   if (player)
     player->setRendererMaker([&] {
@@ -59,9 +61,10 @@ int runHeadless(Engine& engine, const Options& o, Player* player) {
         renderer = makeSoftwareRenderer(engine, engine.app().screenWidth(), engine.app().screenHeight());
       return renderer.get();
     });
-  double maxSeconds = o.maxSeconds.value_or(3600);
+  double maxSeconds = o.maxSeconds.value_or(autoplay ? std::numeric_limits<double>::infinity() : 3600);
   while (true) {
     if (player && !player->betweenFrames()) return player->exitCode();
+    if (autoplay && !autoplay->betweenFrames()) return autoplay->exitCode();
     if (engine.time() + 1e-9 >= maxSeconds) return 0;
     engine.stepFixed();
   }

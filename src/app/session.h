@@ -13,10 +13,12 @@ class Engine;
 std::string setUpSession(Engine& engine, const Options& options);
 
 class Player;
+class Autoplay;
 
-// Runs fixed frames of 1/60 s as fast as the machine allows, with the play file between frames,
-// until it ends or the game time reaches --max-seconds. Returns the exit code.
-int runHeadless(Engine& engine, const Options& options, Player* player);
+// Runs fixed frames of 1/60 s as fast as the machine allows, with the play file and the autoplayer
+// between frames, until one of them ends or the game time reaches --max-seconds (by default an hour,
+// or no limit for the autoplayer, which ends by itself). Returns the exit code.
+int runHeadless(Engine& engine, const Options& options, Player* player, Autoplay* autoplay = nullptr);
 
 // Every script class the scene data may name.
 void registerGameScripts(Engine& engine);

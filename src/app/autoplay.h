@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/finger.h"
+
+namespace dig {
+
+class Engine;
+
+// How far the autoplayer has built: the house it builds and the step of that house it plays next
+// (1 the house's opening sub-level, 2 to 9 the rest, in the order of its levels panel).
+struct Progress {
+  int house = 1;
+  int step = 1;
+  bool allBuilt() const { return house > 4; }
+  // The step of a house a sub-level is: the three openings (1, 10, 11) are all the first.
+  static int stepOf(int sub);
+  // A washed sub-level moves it on when it is the one it was at; the ninth ends the house.
+  void finished(int house, int sub);
+};
+
+// One way of playing a screen: it looks at what is drawn and makes the move it offers.
+class ScreenPlay {
+ public:
+  virtual ~ScreenPlay() = default;
+  // Whether what is on screen is played this way.
+  virtual bool applies() = 0;
+  // Called every frame while it applies and no drag is under way; acts when something is offered.
+  virtual void act() = 0;
+  // What it is waiting for, for the line a stuck run ends with.
+  virtual std::string waitingFor() const = 0;
+};
+
+// The game playing itself as a child who always does the right next thing would: it looks at what
+// the screen offers and acts through the finger, never through a script.
+class Autoplay {
+ public:
+  static constexpr double kStuckAfter = 120;
+  // Headless it ends once every house is built; in a window (`stayAtEnd`) it stays on the house
+  // screen.
+  Autoplay(Engine& engine, bool stayAtEnd);
+  ~Autoplay();
+
+  // Looks and acts, once a frame. False when the run is over; exitCode() says how.
+  bool betweenFrames();
+  int exitCode() const { return exitCode_; }
+  const std::string& message() const { return message_; }
+  // No gesture of its own is under way.
+  bool idle() const { return finger_.idle(); }
+  const Progress& progress() const { return progress_; }
+
+  Engine& engine() { return engine_; }
+  Finger& finger() { return finger_; }
+  // The game answered a move, or offered a new one.
+  void movedOn();
+
+ private:
+  void watchScenes();
+  void watchWashing();
+  bool closeAdvertisement();
+  void stop(int code, const std::string& message);
+  std::string where() const;
+
+  Engine& engine_;
+  bool stayAtEnd_;
+  Finger finger_;
+  Progress progress_;
+  std::vector<std::unique_ptr<ScreenPlay>> screens_;
+  ScreenPlay* current_ = nullptr;
+  double lastMove_ = 0;
+  int loads_ = -1;
+  // The sub-level being washed, as the selection had it when the washing scene loaded.
+  int washHouse_ = 0, washSub_ = 0;
+  bool washed_ = false;
+  bool over_ = false;
+  int exitCode_ = 0;
+  std::string message_;
+};
+
+}  // namespace dig
