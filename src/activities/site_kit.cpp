@@ -89,4 +89,31 @@ void celebrate() {
   }
 }
 
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {
+  spinWheels(truck, wheels, false);
+  if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
+  silenceEngine(truck);
+}
+
+void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels) {
+  driveTo(engine, truck, to, seconds);
+  spinWheels(truck, wheels, true);
+}
+
+void cheerTheDeparture(Engine& engine) {
+  celebrate();
+  if (SoundManager2* s = sound(engine)) {
+    s->PlaylevelWinSound();
+    s->StopTruckIdleSound();
+    s->PlayTruckExitSound();
+  }
+}
+
+void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+             GameObject* tap, GameObject* hint) {
+  throwParts(engine, step, parts);
+  if (step.pause) showPrompt(tap, hint, false);
+  setChildrenActive(truck, step.hide, false);
+}
+
 }  // namespace dig::site

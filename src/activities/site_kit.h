@@ -48,5 +48,18 @@ void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.
 void celebrate();
 
+// A delivery truck stands at the site: its wheels stop and the site's idle loop takes over from
+// its own engine.
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels);
+// A delivery truck sets off with its wheels turning.
+void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels);
+// The site cheers the finished job while the truck's engine fades into the exit sound.
+void cheerTheDeparture(Engine& engine);
+
+// A delivery job's step: the parts fly from the truck, the prompt steps aside while they do, and
+// the load pieces they came from go from the truck.
+void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+             GameObject* tap, GameObject* hint);
+
 }  // namespace site
 }  // namespace dig

@@ -1,8 +1,14 @@
+#include "activities/structure/StructureHouse.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
 
 namespace dig {
 
-void registerStructureScripts(ScriptRegistry& r) { (void)r; }
+void registerStructureScripts(ScriptRegistry& r) {
+  r.add<StructureHouse1>();
+  r.add<StructureHouse2>();
+  r.add<StructureHouse3>();
+  r.add<StructureHouse4>();
+}
 
 }  // namespace dig
