@@ -52,7 +52,7 @@ CARRIER = "structure_carrier"
 CARRIER_PARKED = [-471, -171]
 # How much a part resists being thrown earlier or later than its place in the building order,
 # against the size of its sprite (units²).
-ORDER_WEIGHT = 400000
+ORDER_WEIGHT = 1500000
 TAP = {"pos": [760, -390], "size": [230, 230]}
 HINT = {"pos": [840, -445], "size": [128, 144]}
 
