@@ -95,6 +95,17 @@ void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) 
   silenceEngine(truck);
 }
 
+void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* tap,
+            GameObject* hint, bool begun) {
+  park(engine, truck, wheels);
+  if (!begun) showPrompt(tap, hint, true);
+}
+
+void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest) {
+  if (latest) showPrompt(tap, hint, true);
+  cheer(engine);
+}
+
 void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels) {
   driveTo(engine, truck, to, seconds);
   spinWheels(truck, wheels, true);

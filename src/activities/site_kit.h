@@ -56,6 +56,13 @@ void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::in
 // The site cheers the finished job while the truck's engine fades into the exit sound.
 void cheerTheDeparture(Engine& engine);
 
+// A delivery truck has parked beside the house; the prompt comes up unless a tap that got through
+// on the way has already begun the job, whose step brings it back when it ends.
+void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* tap,
+            GameObject* hint, bool begun);
+// A delivery step's parts are landing: the site cheers, and the prompt comes back unless a later
+// step has begun meanwhile.
+void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest);
 // A delivery job's step: the parts fly from the truck, the prompt steps aside while they do, and
 // the load pieces they came from go from the truck.
 void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,

@@ -36,10 +36,7 @@ void PaintingHouse<House>::start() {
 template <int House>
 Sequence PaintingHouse<House>::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::park(engine(), truck, {backWheel, frontWheel});
-  // A tap that got through before the truck stood has begun the job; that step brings the prompt
-  // back when it ends.
-  if (count == 0) site::showPrompt(tap, Indicator, true);
+  site::arrive(engine(), truck, {backWheel, frontWheel}, tap, Indicator, count > 0);
 }
 
 template <int House>
@@ -61,8 +58,7 @@ void PaintingHouse<House>::OnClick() {
 template <int House>
 Sequence PaintingHouse<House>::wait1(int step) {
   co_await dig::wait(1.5f);
-  if (count == step) site::showPrompt(tap, Indicator, true);
-  site::cheer(engine());
+  site::landed(engine(), tap, Indicator, count == step);
 }
 
 // The house is painted: the bare structure beneath goes, the truck drives off, the site cheers,

@@ -36,10 +36,7 @@ void StructureHouse<House>::start() {
 template <int House>
 Sequence StructureHouse<House>::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::park(engine(), truck, {kBackWheel, kFrontWheel});
-  // A tap that got through before the carrier stood has begun the job; that step brings the
-  // prompt back when it ends.
-  if (count == 0) site::showPrompt(tap, Indicator, true);
+  site::arrive(engine(), truck, {kBackWheel, kFrontWheel}, tap, Indicator, count > 0);
 }
 
 template <int House>
@@ -61,8 +58,7 @@ void StructureHouse<House>::OnClick() {
 template <int House>
 Sequence StructureHouse<House>::wait1(int step) {
   co_await dig::wait(1.5f);
-  if (count == step) site::showPrompt(tap, Indicator, true);
-  site::cheer(engine());
+  site::landed(engine(), tap, Indicator, count == step);
 }
 
 // The structure stands: the carrier drives off empty, the site cheers, and the loading screen
