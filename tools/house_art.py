@@ -224,9 +224,20 @@ def draw(shape):
                     f'stroke-linejoin="round"/>')
         return _rect(x0, y0, w, h, 8, HOLE, STONE_EDGE, 6)
     if k == "wall":
-        return (_rect(x0, y0, w, h, 18, shape["fill"], shape["stroke"])
-                + f'<path d="M{x0 + 20:.1f},{y0 + 16:.1f} L{x0 + 20:.1f},{y1 - 40:.1f}" stroke="#ffffff" '
-                f'stroke-width="10" stroke-linecap="round" opacity="0.45"/>')
+        sides = shape.get("sides", "ltrb")
+        if sides == "ltrb":
+            out = _rect(x0, y0, w, h, 18, shape["fill"], shape["stroke"])
+        else:
+            # Pieces overlap a little so that no seam shows between them.
+            out = _rect(x0 - 2, y0 - 2, w + 4, h + 4, 0, shape["fill"])
+            edges = {"l": (x0, y0, x0, y1), "t": (x0, y0, x1, y0), "r": (x1, y0, x1, y1), "b": (x0, y1, x1, y1)}
+            d = " ".join(f"M{a:.1f},{b:.1f} L{c:.1f},{e:.1f}" for side, (a, b, c, e) in edges.items() if side in sides)
+            if d:
+                out += f'<path d="{d}" stroke="{shape["stroke"]}" stroke-width="{SW}" stroke-linecap="round"/>'
+        if "l" in sides:
+            out += (f'<path d="M{x0 + 20:.1f},{y0 + 16:.1f} L{x0 + 20:.1f},{y1 - 24:.1f}" stroke="#ffffff" '
+                    f'stroke-width="10" stroke-linecap="round" opacity="0.45"/>')
+        return out
     if k == "band":
         return _rect(x0, y0, w, h, min(10, h / 2), shape["fill"], shape["stroke"], 5)
     if k == "garage":
