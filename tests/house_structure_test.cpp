@@ -111,6 +111,27 @@ TEST(HouseStructure, ATapThatGetsThroughEarlyNeverBringsThePromptBackMidStep) {
   EXPECT_EQ(run.times("sound", "clip", "controller").size(), 6u);
 }
 
+TEST(HouseStructure, AShortPartListOrABareTruckIsPassedOver) {
+  // The table throws parts 0 and 3 and hides load pieces 0 and 12, but there is one part and the
+  // truck has a single child: what is missing is skipped, never read past.
+  GameRun run("ConstructionScene", "1:1");
+  run.loadScene(R"({"objects": [
+    {"name": "Job", "components": [{"type": "StructureHouse4", "fields": {
+      "tap": "Tap", "truck": "Truck", "Indicator": null, "loading": null, "structure": ["Part"],
+      "steps": [{"throws": [[0, 10, 20, 0.3], [3, 0, 0, 1]], "hide": [0, 12]}]}}]},
+    {"name": "Tap", "active": false, "size": [100, 100], "components": [
+      {"type": "Image"}, {"type": "Button", "click": "StructureHouse4.OnClick"}]},
+    {"name": "Truck", "children": [{"name": "Load"}]},
+    {"name": "Part", "active": false}]})");
+  ASSERT_EQ(run.play("wait 2.1\ntap Tap\nwait 4.5\n"), 0) << run.message();
+  auto jumps = matching(run, "tween", {{"kind", "jump"}});
+  ASSERT_EQ(jumps.size(), 1u);
+  EXPECT_EQ(jumps[0]["obj"], "Part");
+  EXPECT_TRUE(run.at("Part").activeSelf());
+  EXPECT_FALSE(run.at("Truck/Load").activeSelf());
+  EXPECT_EQ(timesOf(run, "tween", {{"obj", "Truck"}, {"to", {-1657, -171, 0}}}).size(), 1u);
+}
+
 TEST(HouseStructure, AWholeSubLevelFromTheWorkshopToTheWash) {
   GameRun run("AssemblingScene", "3:7", {"--ads", "nofill"});
   ASSERT_EQ(workshopToSite(run), 0) << run.message();
