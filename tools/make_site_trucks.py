@@ -14,6 +14,9 @@ tools/site_trucks/<name>.json, and this script builds it from the truck's shared
                                 a piece of the job's own (a load, a placeholder); optional
                                 "active": false, "scale", "rotation", "components", "children"
      {"name": "gap"}            an empty child that only keeps an index
+     {"name": "body", "group": [ENTRY, ...]}
+                                one child holding several pieces (entries as above), so that
+                                pieces the job never addresses take a single index
    ]}
 
 Any entry may also set "name" (the child's name), "active", "scale", "rotation" and add
@@ -53,6 +56,14 @@ def child(entry, pieces, mirror, where):
         comps = [{"type": "Image", "sprite": sprite, "raycast": False}]
         if p["role"] == "wheel":
             comps.append(dict(SPIN))
+    elif "group" in entry:
+        if "name" not in entry:
+            sys.exit(f"{where}: a group needs a \"name\"")
+        o["name"] = entry["name"]
+        pos = [0, 0]
+        comps = []
+        o["children"] = [child(e, pieces, mirror, f"{where}: {entry['name']}[{i}]")
+                         for i, e in enumerate(entry["group"])]
     else:
         if "name" not in entry:
             sys.exit(f"{where}: an entry needs a \"piece\" or a \"name\"")
@@ -65,7 +76,7 @@ def child(entry, pieces, mirror, where):
     o["position"] = [-pos[0] if mirror else pos[0], pos[1], 0]
     scale = entry.get("scale", 1)
     sx, sy = (scale, scale) if not isinstance(scale, list) else scale[:2]
-    if mirror:
+    if mirror and "group" not in entry:
         sx = -sx
     if (sx, sy) != (1, 1):
         o["scale"] = [sx, sy, 1]

@@ -108,12 +108,32 @@ void reportComplete(Engine& engine) {
                                               "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
 }
 
-void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
-          GameObject* hint) {
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {
   spinWheels(truck, wheels, false);
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
   silenceEngine(truck);
+}
+
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
+          GameObject* hint) {
+  park(engine, truck, wheels);
   offerHandle(handle, hint, true);
+}
+
+void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* tap,
+            GameObject* hint, bool begun) {
+  park(engine, truck, wheels);
+  if (!begun) showPrompt(tap, hint, true);
+}
+
+void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest) {
+  if (latest) showPrompt(tap, hint, true);
+  cheer(engine);
+}
+
+void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels) {
+  driveTo(engine, truck, to, seconds);
+  spinWheels(truck, wheels, true);
 }
 
 void finishJob(Engine& engine) {
@@ -123,6 +143,13 @@ void finishJob(Engine& engine) {
     s->StopTruckIdleSound();
     s->PlayTruckExitSound();
   }
+}
+
+void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+             GameObject* tap, GameObject* hint) {
+  throwParts(engine, step, parts);
+  if (step.pause) showPrompt(tap, hint, false);
+  setChildrenActive(truck, step.hide, false);
 }
 
 }  // namespace dig::site

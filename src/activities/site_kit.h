@@ -56,13 +56,28 @@ void celebrate();
 // Tells the analytics service that the current sub-level of the current house is complete.
 void reportComplete(Engine& engine);
 
-// The truck stands: its wheels stop, the site's idle loop takes over from its own engine sound,
-// and the prompt (a handle and its hint) comes.
+// The truck stands: its wheels stop and the site's idle loop takes over from its own engine sound.
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels);
+// The same, and then the prompt (a handle and its hint) comes.
 void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
           GameObject* hint);
+// A truck sets off with its wheels turning.
+void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels);
 // The job is done as the truck leaves: the celebrations, the win, and the truck's exit heard as
 // the idle loop ends.
 void finishJob(Engine& engine);
+
+// A delivery truck has parked beside the house; the prompt comes up unless a tap that got through
+// on the way has already begun the job, whose step brings it back when it ends.
+void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* tap,
+            GameObject* hint, bool begun);
+// A delivery step's parts are landing: the site cheers, and the prompt comes back unless a later
+// step has begun meanwhile.
+void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest);
+// A delivery job's step: the parts fly from the truck, the prompt steps aside while they do, and
+// the load pieces they came from go from the truck.
+void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+             GameObject* tap, GameObject* hint);
 
 }  // namespace site
 }  // namespace dig

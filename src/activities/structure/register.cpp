@@ -1,5 +1,6 @@
 #include "activities/structure/CementFilling2.h"
 #include "activities/structure/RodFilling2.h"
+#include "activities/structure/StructureHouse.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
 
@@ -8,6 +9,10 @@ namespace dig {
 void registerStructureScripts(ScriptRegistry& r) {
   r.add<RodFilling2>();
   r.add<CementFilling2>();
+  r.add<StructureHouse1>();
+  r.add<StructureHouse2>();
+  r.add<StructureHouse3>();
+  r.add<StructureHouse4>();
 }
 
 }  // namespace dig

@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""Builds the structure and painting panels of the four houses, their parts' art, and the two
+houses the next sub-levels start from.
+
+Input, per house, tools/houses/houseN.json:
+
+  {"card": {"scale": k, "origin": [x, y]},   the house is described in its card's units (640 x 600,
+                                             y down); card point `origin` is the house container's
+                                             origin, and one card unit is k container units
+   "structure": {"class": "StructureHouse1",
+                 "steps": [{"throws": [[part, x, y, seconds], ...], "hide": [child, ...]}, ...],
+                 "parts": [PART, ...]},
+   "painting":  {"class": "PaintingHouse", "truck": "paint_house1", "parked": [x, y],
+                 "wheels": [back, front], "offset": [x, y],
+                 "steps": [...], "parts": [PART, ...]}}
+
+`steps` is the job's step table: which part lands where (in the container's units; the paint
+parts' in their own container, placed at `offset` in the house's) and which load pieces go from the
+truck. `parts` says what the house is made of, in building order (foundation and walls first, the
+roof last): PART is {"name": ..., "shapes": [SHAPE, ...], "layer": n} with shapes as
+tools/house_art.py draws them, drawn by layer, then in this order. Each part is given the table's
+landing spot that suits it best: near its place in the order, and where its sprite is smallest (a
+sprite is centred on its spot), so the tables stay as the job plays them.
+
+tools/houses/placement.json gives each house container's position in the panel and its scale.
+
+Output: scenes/prefabs/construction/houseN_structure.json and houseN_painting.json (the panels),
+scenes/prefabs/houses/houseN_built.json (the bare structure as the structure leaves it, which the
+painting starts from) and houseN_painted.json (the painted house as the painting leaves it, which
+the decoration starts from), both in the house container's units, the parts' art under
+assets/sprites/houses/houseN_parts/ and houseN_paint/, and the trucks' load pieces under assets/sprites/houses/loads/.
+"""
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import house_art  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HOUSES = os.path.join(ROOT, "tools", "houses")
+TRUCKS = os.path.join(ROOT, "tools", "site_trucks")
+SPRITES = os.path.join(ROOT, "assets", "sprites")
+PANELS = os.path.join(ROOT, "scenes", "prefabs", "construction")
+SHARED = os.path.join(ROOT, "scenes", "prefabs", "houses")
+
+# Where the trucks come from and go to, in the panel's units; they back up to the house and drive
+# off forwards.
+TRUCK_START = [-1657, -171, 0]
+CARRIER = "structure_carrier"
+CARRIER_PARKED = [-471, -171]
+# How much a part resists being thrown earlier or later than its place in the building order,
+# against the size of its sprite (units²).
+ORDER_WEIGHT = 1500000
+TAP = {"pos": [760, -390], "size": [230, 230]}
+HINT = {"pos": [840, -445], "size": [128, 144]}
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def write_text(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def image(sprite):
+    return {"type": "Image", "sprite": sprite, "raycast": False}
+
+
+class Card:
+    """The map from a house card's units (y down) to the house container's units (y up)."""
+
+    def __init__(self, desc):
+        self.k = desc["scale"]
+        self.ox, self.oy = desc["origin"]
+
+    def to_card(self, x, y):
+        return self.ox + x / self.k, self.oy - y / self.k
+
+
+def sprite_for(card, shapes, spot):
+    """The part's sprite when its centre lands on `spot` (container units): its size, transform,
+    and where its drawing's middle lies from its centre."""
+    px, py = card.to_card(*spot)
+    x0, y0, x1, y1 = house_art.union(shapes)
+    hw, hh = max(px - x0, x1 - px), max(py - y0, y1 - py)
+    w, h = math.ceil(2 * hw * card.k), math.ceil(2 * hh * card.k)
+    transform = f"translate({w / 2 - px * card.k:.2f},{h / 2 - py * card.k:.2f}) scale({card.k})"
+    middle = (((x0 + x1) / 2 - px) * card.k, -((y0 + y1) / 2 - py) * card.k)
+    return w, h, transform, middle
+
+
+def hungarian(cost):
+    """The assignment of rows to columns of a square cost matrix with the least total: col[row]."""
+    n = len(cost)
+    inf = float("inf")
+    u, v, p, way = [0.0] * (n + 1), [0.0] * (n + 1), [0] * (n + 1), [0] * (n + 1)
+    for i in range(1, n + 1):
+        p[0], j0 = i, 0
+        minv, used = [inf] * (n + 1), [False] * (n + 1)
+        while True:
+            used[j0] = True
+            i0, delta, j1 = p[j0], inf, 0
+            for j in range(1, n + 1):
+                if not used[j]:
+                    cur = cost[i0 - 1][j - 1] - u[i0] - v[j]
+                    if cur < minv[j]:
+                        minv[j], way[j] = cur, j0
+                    if minv[j] < delta:
+                        delta, j1 = minv[j], j
+            for j in range(n + 1):
+                if used[j]:
+                    u[p[j]] += delta
+                    v[j] -= delta
+                else:
+                    minv[j] -= delta
+            j0 = j1
+            if p[j0] == 0:
+                break
+        while j0:
+            j1 = way[j0]
+            p[j0] = p[j1]
+            j0 = j1
+    col = [0] * n
+    for j in range(1, n + 1):
+        col[p[j] - 1] = j - 1
+    return col
+
+
+def assign(card, parts, throws, frame):
+    """Gives each part a landing spot of the table: parts come in building order and taps in
+    playing order, so a part keeps close to its place in the order, and takes the spot that gives
+    it the smallest sprite."""
+    n = len(parts)
+    cost = []
+    for i, part in enumerate(parts):
+        row = []
+        for tap, t in throws:
+            w, h, _, _ = sprite_for(card, part["shapes"], (t[1] + frame[0], t[2] + frame[1]))
+            late = i / max(1, n - 1) - tap
+            row.append(w * h + ORDER_WEIGHT * late * late)
+        cost.append(row)
+    return hungarian(cost)
+
+
+def truck_loads(name):
+    """The truck's load children: index -> position in the truck's units, as laid out."""
+    desc = load(os.path.join(TRUCKS, name + ".json"))
+    mirror = -1 if desc.get("faces", "right") == "left" else 1
+    return {i: (mirror * e["pos"][0], e["pos"][1]) for i, e in enumerate(desc["children"])
+            if e.get("name", "").startswith("load")}
+
+
+def lay_out(card, job, frame, place, parked, loads, sprite_dir):
+    """The job's parts, each with its sprite, landing spot and start on the truck, by part index."""
+    steps, parts = job["steps"], job["parts"]
+    throws = [(n / max(1, len(steps) - 1), t, step) for n, step in enumerate(steps) for t in step["throws"]]
+    if len(throws) != len(parts):
+        sys.exit(f"{sprite_dir}: the table throws {len(throws)} parts but the house has {len(parts)}")
+    spot_of = assign(card, parts, [(tap, t) for tap, t, _ in throws], frame)
+    out = {}
+    for i, part in enumerate(parts):
+        _, t, step = throws[spot_of[i]]
+        spot = (t[1], t[2])
+        w, h, transform, middle = sprite_for(card, part["shapes"], (spot[0] + frame[0], spot[1] + frame[1]))
+        name = part["name"]
+        write_text(os.path.join(SPRITES, sprite_dir, name + ".svg"), house_art.svg(part["shapes"], w, h, transform))
+        hidden = [loads[c] for c in step.get("hide", []) if c in loads] or list(loads.values())[:1]
+        lx, ly = hidden[step["throws"].index(t) % len(hidden)]
+        # The part waits on the truck where its load piece stands, its drawing's middle there.
+        bed_panel = (parked[0] + lx, parked[1] + ly)
+        bed = ((bed_panel[0] - place["position"][0]) / place["scale"] - frame[0] - middle[0],
+               (bed_panel[1] - place["position"][1]) / place["scale"] - frame[1] - middle[1])
+        out[t[0]] = {"name": name, "sprite": f"{sprite_dir}/{name}", "spot": spot,
+                     "start": [round(bed[0], 1), round(bed[1], 1)], "layer": part.get("layer", 0),
+                     "order": i, "size": (w, h)}
+    return out
+
+
+def ordered(parts):
+    """Part indices in drawing order: by layer, then in building order."""
+    return sorted(parts, key=lambda i: (parts[i]["layer"], parts[i]["order"]))
+
+
+def part_objects(parts, landed):
+    objs = []
+    for i in ordered(parts):
+        p = parts[i]
+        o = {"name": p["name"], "position": [*(p["spot"] if landed else p["start"]), 0],
+             "components": [image(p["sprite"])]}
+        if not landed:
+            o["active"] = False
+        objs.append(o)
+    return objs
+
+
+def steps_field(job):
+    return [{"throws": s["throws"], "hide": s.get("hide", [])} for s in job["steps"]]
+
+
+def controls(tap_sprite, cls):
+    return {"name": "Controls", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+            "children": [
+                {"name": "Tap", "active": False, "rect": dict(TAP),
+                 "components": [image(tap_sprite) | {"raycast": True},
+                                {"type": "Button", "click": f"{cls}.OnClick"}]},
+                {"name": "Hint", "tag": "hint", "active": False, "rect": dict(HINT),
+                 "components": [image("ui/hand"),
+                                {"type": "TweenAnimation", "kind": "scale", "to": [1.15, 1.15, 1], "duration": 0.45,
+                                 "loops": -1, "loopType": "yoyo", "ease": "inOutSine", "autoplay": True},
+                                {"type": "TweenAnimation", "kind": "localMove", "by": [-14, 14, 0],
+                                 "duration": 0.45, "loops": -1, "loopType": "yoyo", "ease": "inOutSine",
+                                 "autoplay": True}]}]}
+
+
+def truck(name, instance_name):
+    return {"instance": f"prefabs/site_trucks/{name}.json", "name": instance_name, "position": TRUCK_START,
+            "components": [{"type": "AudioSource", "clip": "truckIdle", "loop": True, "volume": 0.6,
+                            "playOnAwake": True}]}
+
+
+LOADING = {"instance": "prefabs/loading.json", "name": "Loading", "active": False,
+           "overrides": [{"path": "", "script": "Loading2", "fields": {"sceneToLoad": "WashingScene"}}]}
+
+
+def paths(parts, prefix):
+    return [f"{prefix}/{parts[i]['name']}" for i in sorted(parts)]
+
+
+def panel(components, children):
+    return {"object": {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+                       "components": components, "children": children}}
+
+
+def house_container(place, children):
+    return {"name": "House", "position": [*place["position"], 0], "scale": place["scale"], "children": children}
+
+
+def build(n, place):
+    desc = load(os.path.join(HOUSES, f"house{n}.json"))
+    card = Card(desc["card"])
+    s, p = desc["structure"], desc["painting"]
+
+    structure = lay_out(card, s, (0, 0), place, CARRIER_PARKED, truck_loads(CARRIER), f"houses/house{n}_parts")
+    structure_panel = panel(
+        [{"type": s["class"], "fields": {
+            "tap": "Controls/Tap", "truck": "Carrier", "Indicator": "Controls/Hint", "loading": "Loading",
+            "structure": paths(structure, "House/Structure"), "steps": steps_field(s)}}],
+        [truck(CARRIER, "Carrier"),
+         house_container(place, [{"name": "Structure", "children": part_objects(structure, False)}]),
+         controls("site/tap_build", s["class"]), LOADING])
+    write(os.path.join(PANELS, f"house{n}_structure.json"), structure_panel)
+    write(os.path.join(SHARED, f"house{n}_built.json"),
+          {"object": {"name": "Structure", "children": part_objects(structure, True)}})
+
+    offset = p["offset"]
+    paint = lay_out(card, p, offset, place, p["parked"], truck_loads(p["truck"]), f"houses/house{n}_paint")
+    paint_panel = panel(
+        [{"type": p["class"], "fields": {
+            "tap": "Controls/Tap", "truck": "Truck", "Indicator": "Controls/Hint", "structure": "House/Structure",
+            "loading": "Loading", "paintParts": paths(paint, "House/Paint"), "steps": steps_field(p),
+            "parked": [*p["parked"], 0], "backWheel": p["wheels"][0], "frontWheel": p["wheels"][1]}}],
+        [truck(p["truck"], "Truck"),
+         house_container(place, [
+             {"instance": f"prefabs/houses/house{n}_built.json", "name": "Structure"},
+             {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, False)}]),
+         controls("site/tap_paint", p["class"]), LOADING])
+    write(os.path.join(PANELS, f"house{n}_painting.json"), paint_panel)
+    write(os.path.join(SHARED, f"house{n}_painted.json"),
+          {"object": {"name": "Painted", "children": [
+              {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, True)}]}})
+    return structure, paint
+
+
+def loads_art():
+    """The trucks' load pieces and the two tap buttons."""
+    pieces = {
+        "bricks": [{"k": "crate", "box": [4, 4, 52, 56], "fill": "#e2674f", "stroke": "#a8412f", "lines": 3}],
+        "stones": [{"k": "crate", "box": [4, 4, 52, 56], "fill": "#d8d2c6", "stroke": "#a39b8c", "lines": 3}],
+        "beams": [{"k": "crate", "box": [4, 4, 52, 56], "fill": "#dcaa6e", "stroke": "#a9743d", "lines": 2}],
+        "tiles": [{"k": "crate", "box": [4, 4, 52, 56], "fill": "#ff5a4e", "stroke": "#c73a30", "lines": 4}],
+    }
+    for name, shapes in pieces.items():
+        write_text(os.path.join(SPRITES, "houses", "loads", name + ".svg"), house_art.svg(shapes, 56, 60, "scale(1)"))
+    for colour, fill in {"cream": "#ffe7c2", "red": "#ff5a4e", "green": "#5fcf5f", "blue": "#4d9bff",
+                         "white": "#ffffff", "yellow": "#ffd23f", "orange": "#ff9a3c", "brown": "#8a5a3a",
+                         "grey": "#cfd4dc"}.items():
+        write_text(os.path.join(SPRITES, "houses", "loads", f"paint_{colour}.svg"),
+                   house_art.svg([{"k": "bucket", "box": [6, 6, 44, 48], "fill": fill}], 56, 60, "scale(1)"))
+    for name, what in {"tap_build": "brick", "tap_paint": "roller"}.items():
+        write_text(os.path.join(SPRITES, "site", name + ".svg"),
+                   house_art.svg([{"k": "icon", "c": [115, 110], "r": 100, "what": what}], 230, 230, "scale(1)"))
+
+
+def main():
+    placement = load(os.path.join(HOUSES, "placement.json"))
+    loads_art()
+    wanted = [int(a) for a in sys.argv[1:]] or [1, 2, 3, 4]
+    for n in wanted:
+        structure, paint = build(n, placement[f"house{n}"])
+        big = max(p["size"][0] * p["size"][1] for p in list(structure.values()) + list(paint.values()))
+        print(f"house {n}: {len(structure)} building parts, {len(paint)} paint parts, largest sprite {big} units²")
+
+
+if __name__ == "__main__":
+    main()
