@@ -37,6 +37,11 @@ void enableAnimation(GameObject* object, bool on) {
   if (auto* anim = object ? object->get<AnimationController>() : nullptr) anim->setEnabled(on);
 }
 
+void playTweenAnimations(GameObject* object) {
+  if (!object) return;
+  for (TweenAnimation* t : object->getAll<TweenAnimation>()) t->play();
+}
+
 void setActive(GameObject* object, bool on) {
   if (object) object->setActive(on);
 }

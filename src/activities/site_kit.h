@@ -30,6 +30,8 @@ void driveTo(Engine& engine, GameObject* truck, Vec3 to, float seconds);
 
 void playState(GameObject* object, const char* state);
 void enableAnimation(GameObject* object, bool on);
+// Plays every tween animation authored on the object.
+void playTweenAnimations(GameObject* object);
 void setActive(GameObject* object, bool on);
 // The truck's children at these indices, shown or hidden in this order.
 void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool on);
