@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,23 @@ TEST(Decoration, HousesThreeAndFourBehaveAlike) {
     runs.push_back(seen);
   }
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+// The garden grows round the house as painting left it: the same place and scale on the site.
+TEST(Decoration, ThePaintedHouseStandsWhereEveryHouseJobPutsIt) {
+  std::ifstream in(std::string(DIG_DATA_DIR) + "/tools/houses/placement.json");
+  json placement = json::parse(in);
+  for (int house = 1; house <= 4; ++house) {
+    SCOPED_TRACE("house " + std::to_string(house));
+    GameRun run("ConstructionScene", std::to_string(house) + ":9");
+    GameObject& container = run.at(panelOf(house) + "/House");
+    json place = placement["house" + std::to_string(house)];
+    EXPECT_FLOAT_EQ(container.localPosition().x, place["position"][0].get<float>());
+    EXPECT_FLOAT_EQ(container.localPosition().y, place["position"][1].get<float>());
+    EXPECT_FLOAT_EQ(container.localScale().x, place["scale"].get<float>());
+    EXPECT_FLOAT_EQ(container.localScale().y, place["scale"].get<float>());
+    EXPECT_EQ(container.child(0)->name(), "Painted");
+  }
 }
 
 TEST(Decoration, AWholeSubLevelNineLeadsFromTheWorkshopBackToTheHouses) {
