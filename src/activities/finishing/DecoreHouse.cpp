@@ -66,7 +66,7 @@ void DecoreHouse<House>::playStep(const ThrowStep& step) {
   if (lawn)
     startSequence("wait1", wait1());
   else if (last)
-    startSequence("wait3", finish());
+    startSequence(House::kEnd, finish());
   else
     startSequence("wait2", wait2());
 }

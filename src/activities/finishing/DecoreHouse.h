@@ -57,17 +57,21 @@ struct DecoreHouse1Layout {
   static constexpr bool kLoadingBeforeLawn = true;
   static constexpr std::array kGardenLoad{6, 7, 8, 9, 10};
   static constexpr std::array kWheels{12, 13};
+  static constexpr const char* kEnd = "wait3";
 };
 struct DecoreHouse2Layout {
   static constexpr const char* kName = "DecoreHouse2";
   static constexpr bool kLoadingBeforeLawn = false;
   static constexpr std::array kGardenLoad{6, 7, 8, 9, 10, 11};
   static constexpr std::array kWheels{13, 14};
+  static constexpr const char* kEnd = "wait3";
 };
 struct SmallGardenLayout {
   static constexpr bool kLoadingBeforeLawn = false;
   static constexpr std::array kGardenLoad{6, 7, 5};
   static constexpr std::array kWheels{9, 10};
+  // No step of these houses ends with a cheer, so the end takes the second sequence's name.
+  static constexpr const char* kEnd = "wait2";
 };
 struct DecoreHouse3Layout : SmallGardenLayout {
   static constexpr const char* kName = "DecoreHouse3";
