@@ -140,6 +140,20 @@ TEST_F(SoundTest, TheDrillIsTheCementMixersSource) {
   EXPECT_EQ(ear->calls.back().substr(0, 6), "resume");
 }
 
+TEST_F(SoundTest, ALoopStartedAgainWhileItPlaysGoesOnUnbroken) {
+  sounds->PlayTruckIdleSound();
+  size_t heard = ear->calls.size();
+  sounds->PlayTruckIdleSound();
+  EXPECT_TRUE(sounds->truckIdle->isPlaying());
+  // Neither stopped nor started over: the source hears nothing new.
+  EXPECT_EQ(ear->calls.size(), heard);
+  // The trace still tells of both requests.
+  auto now = loops();
+  ASSERT_GE(now.size(), 2u);
+  EXPECT_EQ(now[now.size() - 2], (std::pair<std::string, std::string>{"truckIdle", "play"}));
+  EXPECT_EQ(now.back(), (std::pair<std::string, std::string>{"truckIdle", "play"}));
+}
+
 TEST_F(SoundTest, TheEightStopsRunInTheirOrder) {
   for (auto play : {&SoundManager2::PlayblowerSound, &SoundManager2::PlaydemolishSound,
                     &SoundManager2::PlayTruckIdleSound, &SoundManager2::PlayPetrolfillingSound,

@@ -40,8 +40,9 @@ void enableAnimation(GameObject* object, bool on) {
   if (auto* anim = object ? object->get<AnimationController>() : nullptr) anim->setEnabled(on);
 }
 
-void playTweenAnimation(GameObject* object, bool on) {
-  if (auto* tween = object ? object->get<TweenAnimation>() : nullptr) on ? tween->play() : tween->pause();
+void playTweenAnimations(GameObject* object, bool on) {
+  if (!object) return;
+  for (TweenAnimation* t : object->getAll<TweenAnimation>()) on ? t->play() : t->pause();
 }
 
 void setActive(GameObject* object, bool on) {

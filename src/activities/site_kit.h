@@ -30,8 +30,8 @@ void driveTo(Engine& engine, GameObject* truck, Vec3 to, float seconds);
 
 void playState(GameObject* object, const char* state);
 void enableAnimation(GameObject* object, bool on);
-// Resumes the tween animation authored on the object from where it last paused, or pauses it.
-void playTweenAnimation(GameObject* object, bool on);
+// Resumes the tween animations authored on the object from where they last paused, or pauses them.
+void playTweenAnimations(GameObject* object, bool on);
 void setActive(GameObject* object, bool on);
 // Entry i of a list of scene objects, or null where the list is shorter.
 GameObject* entry(const std::vector<GameObject*>& list, int i);

@@ -105,7 +105,8 @@ void SoundManager2::PlayParticleSound() { pick(particle, 22, "particle"); }
 void SoundManager2::loopPlay(AudioSource* source, const char* field) {
   if (!source) return;
   if (engine().trace().on()) engine().trace().write("loop", {{"source", field}, {"action", "play"}});
-  source->play();
+  // A loop that already plays goes on as it is: starting it over would be heard as a jump.
+  if (!source->isPlaying()) source->play();
 }
 
 void SoundManager2::loopPause(AudioSource* source, const char* field) {

@@ -1,3 +1,4 @@
+#include "activities/finishing/DecoreHouse.h"
 #include "activities/finishing/PaintingHouse.h"
 #include "game_scripts.h"
 #include "platform/engine.h"
@@ -9,6 +10,10 @@ void registerFinishingScripts(ScriptRegistry& r) {
   r.add<PaintingHouse<2>>();
   r.add<PaintingHouse<3>>();
   r.add<PaintingHouse<4>>();
+  r.add<DecoreHouse1>();
+  r.add<DecoreHouse2>();
+  r.add<DecoreHouse3>();
+  r.add<DecoreHouse4>();
 }
 
 }  // namespace dig

@@ -85,7 +85,7 @@ Sequence DemolishHouse2::strike(const char* crackState) {
 // truck drives off while the site cheers; then the loading screen leads on to the wash.
 Sequence DemolishHouse2::wait6() {
   co_await dig::wait(1.5f);
-  site::playTweenAnimation(house, false);
+  site::playTweenAnimations(house, false);
   if (dustParticle) dustParticle->stop();
   site::setActive(house, false);
   site::setActive(demolish, true);
@@ -101,7 +101,7 @@ Sequence DemolishHouse2::wait6() {
 
 void DemolishHouse2::startStrike() {
   site::playState(truck, "demolishhouse");
-  site::playTweenAnimation(house, true);
+  site::playTweenAnimations(house, true);
   if (dustParticle) dustParticle->play();
   if (auto* s = site::sound(engine())) s->PlaydemolishSound();
 }
@@ -109,7 +109,7 @@ void DemolishHouse2::startStrike() {
 void DemolishHouse2::endStrike() {
   site::playState(truck, "truck9");
   if (auto* s = site::sound(engine())) s->StopdemolishSound();
-  site::playTweenAnimation(house, false);
+  site::playTweenAnimations(house, false);
   if (dustParticle) dustParticle->stop();
 }
 
