@@ -136,6 +136,79 @@ TEST(Driver, ALineThatCantBeParsedStopsTheRunNamingTheLine) {
   }
 }
 
+TEST(Driver, ABadValueIsOneLineNamingTheFileTheLineAndTheField) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"wait 1e-400\n", "p.txt:1: wait: seconds: expected a duration from 0 to 86400 s: wait 1e-400"},
+      {"wait 0x10\n", ":1: wait: seconds: expected a duration"},
+      {"wait 1e18\n", ":1: wait: seconds: expected a duration"},
+      {"wait inf\n", ":1: wait: seconds: expected a duration"},
+      {"wait nan\n", ":1: wait: seconds: expected a duration"},
+      {"wait 1\nwait 0.1 s\n", ":2: wait: seconds: expected a duration"},
+      {std::string("wait \0"
+                   "0.1\n",
+                   10),
+       ":1: the line holds a NUL byte: wait \\x000.1"},
+      {std::string("wait 0.1\0"
+                   "junk\n",
+                   14),
+       ":1: the line holds a NUL byte"},
+      {"tap A\x01"
+       "B\n",
+       ":1: the line holds a control byte: tap A\\x01B"},
+      {"tap " + std::string(26000, 'x') + "\n", ":1: the line is longer than 4096 bytes"},
+      {"until-scene Main 1e400\n", ":1: until-scene: seconds: expected a duration"},
+      {"safe-area 1e39 0 100 100\n", ":1: safe-area: X: expected a number of pixels from -100000 to 100000"},
+      {"safe-area 0 0 -5 100\n", ":1: safe-area: W: expected a number of pixels from 0 to 100000"},
+      {"safe-area 0 0 5 0x10\n", ":1: safe-area: H: expected a number of pixels"},
+  };
+  std::string dir = tempDir();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    writeFile(dir + "/p.txt", c.text);
+    TestGame g;
+    Player player(g.engine);
+    std::string err;
+    EXPECT_FALSE(player.load(dir + "/p.txt", err));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    EXPECT_LT(err.size(), 400u) << err;
+  }
+  TestGame g;
+  Player player(g.engine);
+  std::string err;
+  EXPECT_FALSE(player.load(dir, err));
+  EXPECT_NE(err.find("cannot be read"), std::string::npos) << err;
+}
+
+TEST(Driver, TargetsAndFilesThatCantBeUsedStopTheRunWithTheirLine) {
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"tap Probe.list[4294967296]", ":1: Probe.list[4294967296] refers to no object"},
+      {"tap Probe.list[99999999999999999999]", "refers to no object"},
+      {"tap Canvas/Front[4294967296]", ":1: no object Canvas/Front[4294967296]"},
+      {"tap " + std::string(4000, 'a') + ".b", "no object aaaa"},
+      {"tap " + std::string(4000, '/'), "no object ////"},
+      {"dump /dev/full", ":1: cannot write all of /dev/full"},
+      {"screenshot /dev/full", ":1: cannot write /dev/full"},
+      {"dump /nonexistent/dir/d.json", ":1: cannot write /nonexistent/dir/d.json"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    TestGame g;
+    Played p = play(c.line + "\n", g);
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.message.find(c.message), std::string::npos) << p.message;
+    EXPECT_LT(p.message.size(), 400u);
+  }
+}
+
 // The real binary, for what only the command line shows.
 struct BinaryRun {
   int code;
@@ -164,7 +237,16 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
                                   "--max-seconds -1",
                                   "--speed 0",
                                   "--headless --start Nowhere",
-                                  "--headless --play /nonexistent/file"};
+                                  "--headless --play /nonexistent/file",
+                                  "--headless --play /tmp",
+                                  "--safe-area 1e39,0,10,10",
+                                  "--safe-area 0,0,-10,10",
+                                  "--max-seconds 1e400",
+                                  "--max-seconds 0x10",
+                                  "--seed 1e3",
+                                  "--speed nan",
+                                  "--select 1:99999999999",
+                                  "--screen 1920,1080x"};
   for (auto& a : bad) {
     SCOPED_TRACE(a);
     BinaryRun r = runBinary(a);

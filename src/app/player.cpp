@@ -104,7 +104,7 @@ bool Player::parse(const std::string& file, const std::string& text, std::string
   try {
     return parseLines(text, error);
   } catch (const std::exception& e) {
-    error = file + ": cannot be read (" + e.what() + ")";
+    error = file + ": cannot be read (an unexpected fault: " + std::string(e.what()) + ")";
     return false;
   }
 }

@@ -23,8 +23,8 @@ GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string&
 
 LoadError::LoadError(const std::string& f, const std::string& p, const std::string& fld,
                      const std::string& what)
-    : std::runtime_error(f + (p.empty() ? "" : ": " + p) + (fld.empty() ? "" : ": \"" + fld + "\"") + ": " +
-                         what),
+    : std::runtime_error(printable(f, 400) + (p.empty() ? "" : ": " + printable(p, 400)) +
+                         (fld.empty() ? "" : ": \"" + printable(fld) + "\"") + ": " + printable(what, 400)),
       file(f),
       path(p),
       field(fld) {}
@@ -105,7 +105,17 @@ class Builder {
   Builder(Engine& engine) : engine_(engine) {}
 
   std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& file) {
-    const json& j = readJson(file, "");
+    return buildScene(readJson(file, ""), file);
+  }
+
+  std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text, const std::string& file) {
+    json j;
+    if (std::string why = parseJson(text, j); !why.empty()) throw LoadError(file, "", "", why);
+    return buildScene(j, file);
+  }
+
+ private:
+  std::vector<std::unique_ptr<GameObject>> buildScene(const json& j, const std::string& file) {
     Doc& doc = newDoc(file);
     Where top{&doc, ""};
     checkKeys(j, {"objects"}, top);
@@ -124,7 +134,6 @@ class Builder {
     return roots;
   }
 
- private:
   static std::string display(const std::string& file, const std::string& root) {
     if (!root.empty() && file.rfind(root + "/", 0) == 0) return file.substr(root.size() + 1);
     return file;
@@ -894,15 +903,27 @@ class Builder {
 
 }  // namespace
 
-std::vector<std::unique_ptr<GameObject>> SceneReader::load(const std::string& file) {
+namespace {
+// The checks above should leave nothing else to throw; if one is missed, it is still a message.
+template <class Load>
+std::vector<std::unique_ptr<GameObject>> reporting(const std::string& file, Load load) {
   try {
-    return Builder(engine_).loadScene(file);
+    return load();
   } catch (const LoadError&) {
     throw;
   } catch (const std::exception& e) {
-    // The checks above should leave nothing else to throw; if one is missed, it is still a message.
-    throw LoadError(file, "", "", std::string("cannot be loaded: ") + e.what());
+    throw LoadError(file, "", "", std::string("cannot be loaded (an unexpected fault: ") + e.what() + ")");
   }
+}
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::load(const std::string& file) {
+  return reporting(file, [&] { return Builder(engine_).loadScene(file); });
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::loadText(const std::string& text,
+                                                               const std::string& file) {
+  return reporting(file, [&] { return Builder(engine_).loadSceneText(text, file); });
 }
 
 }  // namespace dig

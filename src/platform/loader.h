@@ -28,6 +28,8 @@ class SceneReader {
   explicit SceneReader(Engine& engine) : engine_(engine) {}
   // Throws LoadError on the first fault.
   std::vector<std::unique_ptr<GameObject>> load(const std::string& file);
+  // The same from a scene's text; file names it in messages. Instanced files are read from disk.
+  std::vector<std::unique_ptr<GameObject>> loadText(const std::string& text, const std::string& file);
 
  private:
   Engine& engine_;

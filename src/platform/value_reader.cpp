@@ -79,7 +79,7 @@ std::string readJsonNumber(const nlohmann::json& value, const NumberRange& range
 }
 
 std::string checkName(std::string_view name, size_t maxBytes) {
-  if (name.size() > maxBytes) return "longer than " + std::to_string(maxBytes) + " bytes";
+  if (name.size() > maxBytes) return "is longer than " + std::to_string(maxBytes) + " bytes";
   for (char c : name) {
     auto u = static_cast<unsigned char>(c);
     if (u == 0) return "holds a NUL byte";
@@ -133,8 +133,9 @@ struct FailurePlace : nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-    at = position;
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception&) override {
+    at = position >= token.size() ? position - token.size() + 1 : position;
     return false;
   }
 };
