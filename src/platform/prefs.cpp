@@ -125,23 +125,32 @@ std::string PreferenceStore::open(const std::string& file) {
     return report(
         "its symlinks go round in a loop; left it alone, and this run's progress will not be saved");
   }
-  // Non-blocking, so that a pipe at the path can't hold the game before its first frame.
-  int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0 && errno == ENOENT) {
-    ::unlink((target_ + ".tmp").c_str());
-    onDisk_ = true;
-    return {};
+  auto notAFile = [&](mode_t mode) {
+    writable_ = false;
+    return report(std::string("is ") + kindOf(mode) +
+                  ", not a file; left it alone, and this run's progress will not be saved");
+  };
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      ::unlink((target_ + ".tmp").c_str());
+      onDisk_ = true;
+      return {};
+    }
+    writable_ = false;
+    return report("cannot be looked at (" + std::string(std::strerror(errno)) +
+                  "); left it alone, and this run's progress will not be saved");
   }
+  if (!S_ISREG(st.st_mode)) return notAFile(st.st_mode);
+  // Looked at again once open, non-blocking, in case a pipe took the file's place in between.
+  int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   std::string problem;
   if (fd < 0) {
     problem = "cannot be opened (" + std::string(std::strerror(errno)) + ")";
   } else {
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      writable_ = false;
-      return report(std::string("is ") + kindOf(st.st_mode) +
-                    ", not a file; left it alone, and this run's progress will not be saved");
+      return notAFile(st.st_mode);
     }
     ::close(fd);
     // A write killed half-way leaves its temporary file; the store itself is whole either way.
