@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -256,6 +258,22 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
   BinaryRun help = runBinary("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--safe-area X,Y,W,H"), std::string::npos);
+}
+
+TEST(Driver, AStoreTheGameCantUseIsOneWarningAndTheGamePlaysOn) {
+  std::string dir = tempDir();
+  std::filesystem::create_directory(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  writeFile(dir + "/huge.json", R"({"AdButton": 1e400})");
+  for (std::string store : {dir + "/folder", dir + "/pipe", dir + "/huge.json"}) {
+    SCOPED_TRACE(store);
+    BinaryRun r = runBinary("--headless --start Plain --max-seconds 1 --prefs " + store);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(r.out.rfind("dig-and-build: preferences " + store + ": ", 0), 0u) << r.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
+  EXPECT_EQ(readFile(dir + "/huge.json.unreadable-1"), R"({"AdButton": 1e400})");
 }
 
 TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {
