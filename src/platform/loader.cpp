@@ -173,14 +173,17 @@ class Builder {
   }
 
   // --- values ---------------------------------------------------------------------------------------
-  static float number(const json& v, const Where& w, const std::string& f,
-                      const NumberRange& range = ranges::coordinate) {
+  static double value(const json& v, const Where& w, const std::string& f, const NumberRange& range) {
     double out = 0;
     if (std::string why = readJsonNumber(v, range, out); !why.empty()) w.fail(f, why);
-    return static_cast<float>(out);
+    return out;
+  }
+  static float number(const json& v, const Where& w, const std::string& f,
+                      const NumberRange& range = ranges::coordinate) {
+    return static_cast<float>(value(v, w, f, range));
   }
   static int whole(const json& v, const Where& w, const std::string& f, const NumberRange& range) {
-    return static_cast<int>(number(v, w, f, range));
+    return static_cast<int>(value(v, w, f, range));
   }
   // A number given alone stands for every axis, as a scale of 2 does.
   static Vec3 vec(const json& v, const Where& w, const std::string& f, float z = 0,
