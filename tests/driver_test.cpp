@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -136,6 +138,79 @@ TEST(Driver, ALineThatCantBeParsedStopsTheRunNamingTheLine) {
   }
 }
 
+TEST(Driver, ABadValueIsOneLineNamingTheFileTheLineAndTheField) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"wait 1e-400\n", "p.txt:1: wait: seconds: expected a duration from 0 to 86400 s: wait 1e-400"},
+      {"wait 0x10\n", ":1: wait: seconds: expected a duration"},
+      {"wait 1e18\n", ":1: wait: seconds: expected a duration"},
+      {"wait inf\n", ":1: wait: seconds: expected a duration"},
+      {"wait nan\n", ":1: wait: seconds: expected a duration"},
+      {"wait 1\nwait 0.1 s\n", ":2: wait: seconds: expected a duration"},
+      {std::string("wait \0"
+                   "0.1\n",
+                   10),
+       ":1: the line holds a NUL byte: wait \\x000.1"},
+      {std::string("wait 0.1\0"
+                   "junk\n",
+                   14),
+       ":1: the line holds a NUL byte"},
+      {"tap A\x01"
+       "B\n",
+       ":1: the line holds a control byte: tap A\\x01B"},
+      {"tap " + std::string(26000, 'x') + "\n", ":1: the line is longer than 4096 bytes"},
+      {"until-scene Main 1e400\n", ":1: until-scene: seconds: expected a duration"},
+      {"safe-area 1e39 0 100 100\n", ":1: safe-area: X: expected a number of pixels from -100000 to 100000"},
+      {"safe-area 0 0 -5 100\n", ":1: safe-area: W: expected a number of pixels from 0 to 100000"},
+      {"safe-area 0 0 5 0x10\n", ":1: safe-area: H: expected a number of pixels"},
+  };
+  std::string dir = tempDir();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    writeFile(dir + "/p.txt", c.text);
+    TestGame g;
+    Player player(g.engine);
+    std::string err;
+    EXPECT_FALSE(player.load(dir + "/p.txt", err));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    EXPECT_LT(err.size(), 400u) << err;
+  }
+  TestGame g;
+  Player player(g.engine);
+  std::string err;
+  EXPECT_FALSE(player.load(dir, err));
+  EXPECT_NE(err.find("cannot be read"), std::string::npos) << err;
+}
+
+TEST(Driver, TargetsAndFilesThatCantBeUsedStopTheRunWithTheirLine) {
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"tap Probe.list[4294967296]", ":1: Probe.list[4294967296] refers to no object"},
+      {"tap Probe.list[99999999999999999999]", "refers to no object"},
+      {"tap Canvas/Front[4294967296]", ":1: no object Canvas/Front[4294967296]"},
+      {"tap " + std::string(4000, 'a') + ".b", "no object aaaa"},
+      {"tap " + std::string(4000, '/'), "no object ////"},
+      {"dump /dev/full", ":1: cannot write all of /dev/full"},
+      {"screenshot /dev/full", ":1: cannot write /dev/full"},
+      {"dump /nonexistent/dir/d.json", ":1: cannot write /nonexistent/dir/d.json"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    TestGame g;
+    Played p = play(c.line + "\n", g);
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.message.find(c.message), std::string::npos) << p.message;
+    EXPECT_LT(p.message.size(), 400u);
+  }
+}
+
 // The real binary, for what only the command line shows.
 struct BinaryRun {
   int code;
@@ -164,7 +239,16 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
                                   "--max-seconds -1",
                                   "--speed 0",
                                   "--headless --start Nowhere",
-                                  "--headless --play /nonexistent/file"};
+                                  "--headless --play /nonexistent/file",
+                                  "--headless --play /tmp",
+                                  "--safe-area 1e39,0,10,10",
+                                  "--safe-area 0,0,-10,10",
+                                  "--max-seconds 1e400",
+                                  "--max-seconds 0x10",
+                                  "--seed 1e3",
+                                  "--speed nan",
+                                  "--select 1:99999999999",
+                                  "--screen 1920,1080x"};
   for (auto& a : bad) {
     SCOPED_TRACE(a);
     BinaryRun r = runBinary(a);
@@ -174,6 +258,22 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
   BinaryRun help = runBinary("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--safe-area X,Y,W,H"), std::string::npos);
+}
+
+TEST(Driver, AStoreTheGameCantUseIsOneWarningAndTheGamePlaysOn) {
+  std::string dir = tempDir();
+  std::filesystem::create_directory(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  writeFile(dir + "/huge.json", R"({"AdButton": 1e400})");
+  for (std::string store : {dir + "/folder", dir + "/pipe", dir + "/huge.json"}) {
+    SCOPED_TRACE(store);
+    BinaryRun r = runBinary("--headless --start Plain --max-seconds 1 --prefs " + store);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(r.out.rfind("dig-and-build: preferences " + store + ": ", 0), 0u) << r.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
+  EXPECT_EQ(readFile(dir + "/huge.json.unreadable-1"), R"({"AdButton": 1e400})");
 }
 
 TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "test_support.h"
@@ -48,6 +54,8 @@ TEST(Prefs, AnUnreadableFileIsReportedKeptAsideAndTheRunStartsFromDefaults) {
       {"torn", "{\"AdButton\": 1, \"AdButt", "line 1"},
       {"not integers", "{\"AdButton\": \"yes\"}", "key \"AdButton\""},
       {"not an object", "[1, 2]", "expected an object"},
+      {"beyond double", "{\"AdButton\": 1e400}", "line 1, column 14: a number too large to hold"},
+      {"a fraction", "{\"AdButton\": 0.5}", "key \"AdButton\": expected a 32-bit integer"},
   };
   double t = 0;
   Trace trace(t);
@@ -95,6 +103,121 @@ TEST(Prefs, AKillAtAnyInstantLeavesTheOldFileOrTheNew) {
     EXPECT_EQ(after.get("PrivacyAccepted"), 1);
     fs::remove(file + ".tmp");
   }
+}
+
+TEST(Prefs, ARecordBeyond32BitsIsClampedKeepingItsSignAndReportedOnce) {
+  std::string file = tempDir() + "/prefs.json";
+  writeFile(file, R"({"A": 18446744073709551615, "B": -9223372036854775808, "C": 1e10, "D": 1})");
+  double t = 0;
+  Trace trace(t);
+  PreferenceStore p(trace);
+  std::string report = p.open(file);
+  EXPECT_NE(
+      report.find("key \"A\" holds 18446744073709551615, beyond 32 bits: read as 2147483647 (and 2 more"),
+      std::string::npos)
+      << report;
+  EXPECT_EQ(p.values(),
+            (std::map<std::string, int>{{"A", INT32_MAX}, {"B", INT32_MIN}, {"C", INT32_MAX}, {"D", 1}}));
+  EXPECT_FALSE(fs::exists(file + ".unreadable-1"));
+  // The next write stores the clamped records, which then read without a word.
+  p.set("D", 1);
+  PreferenceStore again(trace);
+  EXPECT_EQ(again.open(file), "");
+  EXPECT_EQ(again.get("A"), INT32_MAX);
+}
+
+TEST(Prefs, AnythingButAFileAtThePathIsReportedAndLeftAlone) {
+  std::string dir = tempDir();
+  struct Case {
+    const char* kind;
+    std::string path;
+    std::function<void(const std::string&)> make;
+  };
+  std::vector<Case> cases = {
+      {"a folder", dir + "/folder", [](const std::string& f) { fs::create_directory(f); }},
+      {"a named pipe", dir + "/pipe", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+      {"a socket", dir + "/sock",
+       [](const std::string& f) {
+         int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         ASSERT_LT(f.size(), sizeof a.sun_path);
+         std::strcpy(a.sun_path, f.c_str());
+         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+         close(s);
+       }},
+      {"a device", "/dev/null", [](const std::string&) {}},
+  };
+  double t = 0;
+  Trace trace(t);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    c.make(c.path);
+    struct stat before {};
+    ASSERT_EQ(lstat(c.path.c_str(), &before), 0);
+    PreferenceStore p(trace);
+    std::string report = p.open(c.path);
+    EXPECT_NE(report.find(std::string("is ") + c.kind + ", not a file; left it alone"), std::string::npos)
+        << report;
+    p.set("AdButton", 1);
+    EXPECT_EQ(p.get("AdButton"), 1);  // this run still plays on with it
+    struct stat after {};
+    ASSERT_EQ(lstat(c.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_FALSE(fs::exists(c.path + ".tmp"));
+    EXPECT_FALSE(fs::exists(c.path + ".unreadable-1"));
+  }
+}
+
+TEST(Prefs, AStoreReachedThroughASymlinkIsWrittenAtItsTarget) {
+  std::string dir = tempDir();
+  fs::create_directory(dir + "/real");
+  writeFile(dir + "/real/store.json", R"({"PrivacyAccepted": 1})");
+  fs::create_symlink("real/store.json", dir + "/prefs.json");
+  fs::create_symlink(dir + "/nowhere/new.json", dir + "/dangling.json");
+  double t = 0;
+  Trace trace(t);
+  PreferenceStore p(trace);
+  EXPECT_EQ(p.open(dir + "/prefs.json"), "");
+  EXPECT_EQ(p.get("PrivacyAccepted"), 1);
+  p.set("AdButton", 1);
+  EXPECT_TRUE(fs::is_symlink(dir + "/prefs.json"));
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/real/store.json"))["AdButton"], 1);
+  PreferenceStore q(trace);
+  EXPECT_EQ(q.open(dir + "/dangling.json"), "");
+  q.set("AdButton", 1);
+  EXPECT_TRUE(fs::is_symlink(dir + "/dangling.json"));
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/nowhere/new.json"))["AdButton"], 1);
+}
+
+TEST(Prefs, ALeftoverTemporaryFileGoesAtStartAndAWriteThatChangesNothingIsSkipped) {
+  std::string dir = tempDir();
+  std::string file = dir + "/prefs.json";
+  std::string traceFile = dir + "/trace.jsonl";
+  writeFile(file, R"({"AdButton": 1})");
+  writeFile(file + ".tmp", R"({"AdButt)");
+  double t = 0;
+  Trace trace(t);
+  std::string err;
+  ASSERT_TRUE(trace.open(traceFile, err));
+  PreferenceStore p(trace);
+  EXPECT_EQ(p.open(file), "");
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+  auto inode = [&] {
+    struct stat st {};
+    stat(file.c_str(), &st);
+    return st.st_ino;
+  };
+  auto first = inode();
+  p.set("AdButton", 1);  // as a house panel does for every item already open
+  EXPECT_EQ(inode(), first);
+  p.set("AdButton (1)", 1);
+  EXPECT_NE(inode(), first);
+  trace.close();
+  // The script's set is still reported: the record it reports is on disk either way.
+  std::string lines = readFile(traceFile);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
 }
 
 }  // namespace

@@ -153,5 +153,71 @@ TEST(Scene, TheLoaderNamesTheFileTheObjectAndTheFieldOfTheFirstFault) {
   }
 }
 
+TEST(Scene, ValuesOutOfRangeAndUnusableNamesAreMessagesNotAborts) {
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string message;
+  };
+  auto component = [](const std::string& c) {
+    return R"({"objects": [{"name": "A", "components": [)" + c + "]}]}";
+  };
+  std::string deep = R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::vector<Case> cases = {
+      {"beyond double", R"({"objects": [{"name": "A", "position": [1e400, 0]}]})",
+       "line 1, column 41: a number too large to hold"},
+      {"anchor", R"({"objects": [{"name": "A", "rect": {"anchorMin": [-1e30, 0]}}]})",
+       "A: \"rect.anchorMin\": expected a number from -100 to 100"},
+      {"position", R"({"objects": [{"name": "A", "position": [1e39, 0]}]})",
+       "A: \"position\": expected a number from -1000000 to 1000000"},
+      {"scale", R"({"objects": [{"name": "A", "scale": 1e30}]})", "A: \"scale\": expected a scale"},
+      {"negative duration", component(R"({"type": "TweenAnimation", "to": 2, "duration": -1})"),
+       "A: \"components[0].duration\": expected a duration from 0 to 86400 s"},
+      {"loops", component(R"({"type": "TweenAnimation", "to": 2, "loops": 1e30})"),
+       "A: \"components[0].loops\": expected a whole number of loops"},
+      {"radius", component(R"({"type": "Collider", "shape": "circle", "radius": -5})"),
+       "A: \"components[0].radius\": expected a number from 0 to 1000000"},
+      {"count", component(R"({"type": "ParticleEffect", "burst": 1e30})"),
+       "A: \"components[0].burst\": expected a whole number from 0 to 2000"},
+      {"fill origin", component(R"({"type": "Image", "fillOrigin": 2.5})"),
+       "A: \"components[0].fillOrigin\": expected a fill origin from 0 to 3"},
+      {"key time",
+       component(
+           R"({"type": "AnimationController", "states": {"s": {"tracks": [{"prop": "alpha", "keys": [[-1, 0]]}]}}})"),
+       "A: \"components[0].states.s.tracks[0].keys\": expected a duration"},
+      {"argument",
+       component(
+           R"({"type": "Probe"}, {"type": "Button", "click": {"call": "Probe.Poke", "arg": 18446744073709551615}})"),
+       "A: \"components[1].click.arg\": expected a 32-bit integer"},
+      {"step index", component(R"({"type": "Probe", "fields": {"steps": [{"show": [4294967296]}]}})"),
+       "A: \"Probe.steps[0].show[0]\": expected an index from 0"},
+      {"step position",
+       component(R"({"type": "Probe", "fields": {"steps": [{"throws": [[0, 1e39, 2, 0.3]]}]}})"),
+       "A: \"Probe.steps[0].throws[0]\": expected a number from -1000000 to 1000000"},
+      {"long sprite name", component(R"({"type": "Image", "sprite": ")" + std::string(100000, 'a') + "\"}"),
+       "A: \"components[0].sprite\": the name is longer than 1024 bytes"},
+      {"control byte in a name", R"({"objects": [{"name": "A\u0000B"}]})",
+       "A\\x00B: \"name\": the name holds a NUL byte"},
+      {"folder as instance", R"({"objects": [{"instance": "prefabs"}]})",
+       "scenes/prefabs: cannot be read (instanced by"},
+      {"nested 100000 deep", deep, "expected an object"},
+  };
+  std::string dir = tempDir();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame g;
+    std::string file = dir + "/case.json";
+    writeFile(file, c.json);
+    try {
+      SceneReader(g.engine).load(file);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find(c.message), std::string::npos) << m.substr(0, 300);
+      EXPECT_EQ(m.find('\n'), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dig::test

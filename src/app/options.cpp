@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/value_reader.h"
+
 namespace dig {
 
 const char* helpText() {
@@ -32,17 +34,15 @@ const char* helpText() {
 }
 
 namespace {
-bool number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
+bool number(const std::string& s, const NumberRange& range, double& out) {
+  return readNumber(s, range, out).empty();
 }
 bool integer(const std::string& s, long long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end && *end == '\0';
+  static constexpr NumberRange any{-9e15, 9e15, true, "a whole number"};
+  double d = 0;
+  if (!number(s, any, d)) return false;
+  out = static_cast<long long>(d);
+  return true;
 }
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -82,6 +82,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--play" || a == "--trace" || a == "--prefs" || a == "--start") {
       if (!value(v)) return false;
       if (v.empty()) return error = a + " needs a non-empty value", false;
+      if (std::string why = checkName(v, 4096); !why.empty()) return error = a + ": the value " + why, false;
       (a == "--play" ? o.play : a == "--trace" ? o.trace : a == "--prefs" ? o.prefs : o.start) = v;
     } else if (a == "--select") {
       if (!value(v)) return false;
@@ -89,28 +90,30 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       long long h, s;
       if (parts.size() != 2 || !integer(parts[0], h) || !integer(parts[1], s) || h < 1 || h > 4 ||
           s < INT32_MIN || s > INT32_MAX)
-        return error = "--select expects H:S with H from 1 to 4 and S a whole number, not \"" + v + "\"",
+        return error = "--select expects H:S with H from 1 to 4 and S a whole number, not \"" + printable(v) +
+                       "\"",
                false;
       o.select = {static_cast<int>(h), static_cast<int>(s)};
     } else if (a == "--seed") {
       if (!value(v)) return false;
       long long n;
       if (!integer(v, n) || n < 0 || n > 4294967295LL)
-        return error = "--seed expects a whole number from 0 to 4294967295, not \"" + v + "\"", false;
+        return error = "--seed expects a whole number from 0 to 4294967295, not \"" + printable(v) + "\"",
+               false;
       o.seed = static_cast<unsigned>(n);
     } else if (a == "--ads") {
       if (!value(v)) return false;
       if (v != "fill" && v != "nofill")
-        return error = "--ads expects fill or nofill, not \"" + v + "\"", false;
+        return error = "--ads expects fill or nofill, not \"" + printable(v) + "\"", false;
       o.adsFill = v == "fill";
     } else if (a == "--safe-area") {
       if (!value(v)) return false;
       auto parts = split(v, ',');
       double n[4];
       bool ok = parts.size() == 4;
-      for (size_t k = 0; ok && k < 4; ++k) ok = number(parts[k], n[k]);
-      if (!ok || n[2] < 0 || n[3] < 0)
-        return error = "--safe-area expects X,Y,W,H in pixels, not \"" + v + "\"", false;
+      for (size_t k = 0; ok && k < 4; ++k)
+        ok = number(parts[k], k < 2 ? ranges::pixels : ranges::pixelSize, n[k]);
+      if (!ok) return error = "--safe-area expects X,Y,W,H in pixels, not \"" + printable(v) + "\"", false;
       o.safeArea = Rect{float(n[0]), float(n[1]), float(n[2]), float(n[3])};
     } else if (a == "--screen") {
       if (!value(v)) return false;
@@ -118,22 +121,22 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       long long w, h;
       if (parts.size() != 2 || !integer(parts[0], w) || !integer(parts[1], h) || w < 16 || h < 16 ||
           w > 16384 || h > 16384)
-        return error = "--screen expects W,H in pixels (16 to 16384), not \"" + v + "\"", false;
+        return error = "--screen expects W,H in pixels (16 to 16384), not \"" + printable(v) + "\"", false;
       o.screen = {static_cast<int>(w), static_cast<int>(h)};
     } else if (a == "--max-seconds") {
       if (!value(v)) return false;
       double s;
-      if (!number(v, s) || s < 0)
-        return error = "--max-seconds expects a number of seconds, not \"" + v + "\"", false;
+      if (!number(v, {0, 1e9, false, ""}, s))
+        return error = "--max-seconds expects a number of seconds, not \"" + printable(v) + "\"", false;
       o.maxSeconds = s;
     } else if (a == "--speed") {
       if (!value(v)) return false;
       double s;
-      if (!number(v, s) || s <= 0 || s > 1000)
-        return error = "--speed expects a number above 0, not \"" + v + "\"", false;
+      if (!number(v, {0, 1000, false, ""}, s) || s <= 0)
+        return error = "--speed expects a number above 0, not \"" + printable(v) + "\"", false;
       o.speed = s;
     } else {
-      error = "unknown option " + a + " (see --help)";
+      error = "unknown option " + printable(a) + " (see --help)";
       return false;
     }
   }

@@ -1,16 +1,18 @@
 #include "app/player.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 
 #include "app/dump.h"
 #include "platform/backend.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/loader.h"
 #include "platform/script.h"
+#include "platform/value_reader.h"
 
 namespace dig {
 
@@ -22,10 +24,39 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-bool seconds(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && std::isfinite(out) && out >= 0;
+bool seconds(const std::string& s, double& out) { return readNumber(s, ranges::seconds, out).empty(); }
+
+bool identifier(std::string_view s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+// Class.field or Class.field[i]; an index beyond any list refers to no object.
+struct FieldTarget {
+  std::string cls, field;
+  int index = -1;
+};
+std::optional<FieldTarget> fieldTarget(const std::string& target) {
+  std::string_view t = target;
+  FieldTarget r;
+  if (t.size() > 3 && t.back() == ']') {
+    size_t open = t.rfind('[');
+    if (open == std::string_view::npos) return std::nullopt;
+    std::string_view digits = t.substr(open + 1, t.size() - open - 2);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    double k = 0;
+    r.index = readNumber(digits, ranges::index, k).empty() ? static_cast<int>(k) : INT32_MAX;
+    t = t.substr(0, open);
+  }
+  size_t dot = t.find('.');
+  if (dot == std::string_view::npos || !identifier(t.substr(0, dot)) || !identifier(t.substr(dot + 1)))
+    return std::nullopt;
+  r.cls = t.substr(0, dot);
+  r.field = t.substr(dot + 1);
+  return r;
 }
 
 // Finds the object a script field refers to: a reference, or item i of a list of references.
@@ -59,41 +90,66 @@ class FieldFinder : public Fields {
 }  // namespace
 
 bool Player::load(const std::string& file, std::string& error) {
-  file_ = file;
-  std::ifstream in(file);
-  if (!in) {
-    error = "play file " + file + " cannot be read";
+  auto text = readTextFile(file, 16u << 20);
+  if (!text) {
+    error = "play file " + file + " cannot be read (it must be a regular file)";
     return false;
   }
-  std::string raw;
+  return parse(file, *text, error);
+}
+
+bool Player::parse(const std::string& file, const std::string& text, std::string& error) {
+  file_ = file;
+  commands_.clear();
+  try {
+    return parseLines(text, error);
+  } catch (const std::exception& e) {
+    error = file + ": cannot be read (an unexpected fault: " + std::string(e.what()) + ")";
+    return false;
+  }
+}
+
+bool Player::parseLines(const std::string& text, std::string& error) {
+  const std::string& file = file_;
   int n = 0;
-  while (std::getline(in, raw)) {
-    ++n;
+  for (size_t start = 0; start < text.size(); ++n) {
+    size_t eol = text.find('\n', start);
+    std::string raw = text.substr(start, eol == std::string::npos ? std::string::npos : eol - start);
+    start = eol == std::string::npos ? text.size() : eol + 1;
     std::string line = raw;
     if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
     line = trim(line);
+    auto bad = [&](const std::string& why) {
+      error = file + ":" + std::to_string(n + 1) + ": " + why + ": " + printable(line);
+      return false;
+    };
+    for (char& c : line)
+      if (c == '\t') c = ' ';
+    if (std::string why = checkName(line, 4096); !why.empty()) return bad("the line " + why);
     if (line.empty()) continue;
-    Command c{n, {}, {}, line};
+    Command c{n + 1, {}, {}, line, {}};
     std::istringstream words(line);
     words >> c.name;
     std::string rest;
     std::getline(words, rest);
     rest = trim(rest);
-    auto bad = [&](const std::string& why) {
-      error = file + ":" + std::to_string(n) + ": " + why + ": " + line;
-      return false;
-    };
     double d;
     if (c.name == "wait") {
-      if (!seconds(rest, d)) return bad("wait expects a number of seconds");
+      if (std::string why = readNumber(rest, ranges::seconds, d); !why.empty())
+        return bad("wait: seconds: " + why);
       c.args = {rest};
+      c.values = {d};
     } else if (c.name == "until-scene") {
       std::istringstream a(rest);
       std::string name, s, extra;
       a >> name >> s >> extra;
-      if (name.empty() || !extra.empty() || (!s.empty() && !seconds(s, d)))
-        return bad("until-scene expects NAME [SECONDS]");
+      if (name.empty() || !extra.empty()) return bad("until-scene expects NAME [SECONDS]");
+      d = 120;
+      if (!s.empty())
+        if (std::string why = readNumber(s, ranges::seconds, d); !why.empty())
+          return bad("until-scene: seconds: " + why);
       c.args = {name, s.empty() ? "120" : s};
+      c.values = {d};
     } else if (c.name == "tap" || c.name == "press" || c.name == "release") {
       if (rest.empty()) return bad(c.name + " expects a target");
       c.args = {rest};
@@ -102,24 +158,28 @@ bool Player::load(const std::string& file, std::string& error) {
       size_t to = rest.find(" to ");
       if (to == std::string::npos) return bad("drag expects TARGET to TARGET [SECONDS]");
       std::string a = trim(rest.substr(0, to)), b = trim(rest.substr(to + 4)), s = "0.5";
+      d = 0.5;
       if (auto last = b.rfind(' '); last != std::string::npos && seconds(b.substr(last + 1), d)) {
         s = b.substr(last + 1);
         b = trim(b.substr(0, last));
       }
       if (a.empty() || b.empty()) return bad("drag expects TARGET to TARGET [SECONDS]");
       c.args = {a, b, s};
+      c.values = {d};
     } else if (c.name == "safe-area") {
       std::istringstream a(rest);
       std::string x, y, w, h, extra;
       a >> x >> y >> w >> h >> extra;
-      double v;
-      char* end;
-      bool ok = !h.empty() && extra.empty();
-      for (auto* s : {&x, &y, &w, &h}) {
-        v = std::strtod(s->c_str(), &end);
-        ok = ok && !s->empty() && *end == '\0' && std::isfinite(v);
+      if (h.empty() || !extra.empty()) return bad("safe-area expects X Y W H");
+      const char* names[] = {"X", "Y", "W", "H"};
+      int k = 0;
+      for (auto* v : {&x, &y, &w, &h}) {
+        const NumberRange& r = k < 2 ? ranges::pixels : ranges::pixelSize;
+        if (std::string why = readNumber(*v, r, d); !why.empty())
+          return bad(std::string("safe-area: ") + names[k] + ": " + why);
+        c.values.push_back(d);
+        ++k;
       }
-      if (!ok) return bad("safe-area expects X Y W H");
       c.args = {x, y, w, h};
     } else if (c.name == "screenshot" || c.name == "dump") {
       if (rest.empty()) return bad(c.name + " expects a file");
@@ -127,7 +187,7 @@ bool Player::load(const std::string& file, std::string& error) {
     } else if (c.name == "quit") {
       if (!rest.empty()) return bad("quit takes nothing");
     } else {
-      return bad("unknown command \"" + c.name + "\"");
+      return bad("unknown command \"" + printable(c.name, 40) + "\"");
     }
     commands_.push_back(std::move(c));
   }
@@ -136,28 +196,27 @@ bool Player::load(const std::string& file, std::string& error) {
 
 GameObject* Player::resolve(const std::string& target, std::string& why) const {
   World& world = engine_.world();
-  static const std::regex fieldRef(R"(^([A-Za-z_]\w*)\.([A-Za-z_]\w*)(?:\[(\d+)\])?$)");
-  std::smatch m;
-  if (std::regex_match(target, m, fieldRef)) {
-    if (Script* s = world.findScript(m[1])) {
-      FieldFinder f(m[2], m[3].matched ? std::stoi(m[3]) : -1);
+  if (auto ref = fieldTarget(target)) {
+    if (Script* s = world.findScript(ref->cls)) {
+      FieldFinder f(ref->field, ref->index);
       s->declare(f);
       if (!f.found) {
-        why = std::string(m[1]) + " has no field " + std::string(m[2]);
+        why = ref->cls + " has no field " + ref->field;
         return nullptr;
       }
-      if (!f.object) why = target + " refers to no object";
+      if (!f.object) why = printable(target) + " refers to no object";
       return f.object;
     }
     // No such script: the text may just be an object's name with a dot in it.
   }
   GameObject* o = target.find('/') != std::string::npos ? world.findPath(target) : world.find(target);
-  if (!o) why = "no object " + target + (target.find('/') != std::string::npos ? "" : " is active");
+  if (!o)
+    why = "no object " + printable(target) + (target.find('/') != std::string::npos ? "" : " is active");
   return o;
 }
 
 bool Player::fail(const Command& c, const std::string& why, int code) {
-  message_ = file_ + ":" + std::to_string(c.line) + ": " + why + ": " + c.text;
+  message_ = file_ + ":" + std::to_string(c.line) + ": " + why + ": " + printable(c.text);
   std::cerr << "dig-and-build: " << message_ << "\n";
   exitCode_ = code;
   over_ = true;
@@ -214,7 +273,7 @@ bool Player::betweenFrames() {
 bool Player::run(const Command& c) {
   Input& input = engine_.input();
   if (c.name == "wait") {
-    double s = std::stod(c.args[0]);
+    double s = c.values[0];
     // Whole frames: a wait of S seconds is S × 60 frames, rounded to the nearest.
     long frames = std::lround(s * 60.0);
     if (frames == 0) return true;
@@ -225,7 +284,7 @@ bool Player::run(const Command& c) {
   if (c.name == "until-scene") {
     if (engine_.world().sceneName() == c.args[0] && !engine_.world().loadPending()) return true;
     loadsAtStart_ = engine_.world().loadCount();
-    until_ = engine_.time() + std::stod(c.args[1]);
+    until_ = engine_.time() + c.values[0];
     busy_ = true;
     return false;
   }
@@ -243,7 +302,7 @@ bool Player::run(const Command& c) {
     if (!b) return false;
     from_ = *a;
     to_ = *b;
-    steps_ = std::max(1, static_cast<int>(std::lround(std::stod(c.args[2]) * 60.0)));
+    steps_ = std::max(1, static_cast<int>(std::lround(c.values[0] * 60.0)));
     step_ = 0;
     input.down(from_);
     busy_ = true;
@@ -251,7 +310,7 @@ bool Player::run(const Command& c) {
   }
   if (c.name == "safe-area") {
     engine_.app().setSafeArea(
-        Rect{std::stof(c.args[0]), std::stof(c.args[1]), std::stof(c.args[2]), std::stof(c.args[3])});
+        Rect{float(c.values[0]), float(c.values[1]), float(c.values[2]), float(c.values[3])});
     return true;
   }
   if (c.name == "screenshot") {
@@ -263,8 +322,10 @@ bool Player::run(const Command& c) {
   }
   if (c.name == "dump") {
     std::ofstream out(c.args[0]);
-    if (!out) return fail(c, "cannot write " + c.args[0]);
+    if (!out) return fail(c, "cannot write " + printable(c.args[0]));
     out << dumpWorld(engine_).dump(1) << "\n";
+    out.close();
+    if (!out) return fail(c, "cannot write all of " + printable(c.args[0]));
     return true;
   }
   if (c.name == "quit") {

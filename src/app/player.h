@@ -19,6 +19,8 @@ class Player {
   explicit Player(Engine& engine) : engine_(engine) {}
   // Reads and checks every line; false with a message naming the line when one can't be parsed.
   bool load(const std::string& file, std::string& error);
+  // The same from text already read; file names it in messages.
+  bool parse(const std::string& file, const std::string& text, std::string& error);
   void setRenderer(Renderer* r) {
     renderer_ = [r] { return r; };
   }
@@ -39,7 +41,9 @@ class Player {
     std::string name;
     std::vector<std::string> args;
     std::string text;
+    std::vector<double> values;  // the command's numbers, read and checked with the line
   };
+  bool parseLines(const std::string& text, std::string& error);
   bool run(const Command& c);  // false: the command needs frames, or the run ended
   bool fail(const Command& c, const std::string& why, int code = 2);
   std::optional<Vec2> centre(const Command& c, const std::string& target);

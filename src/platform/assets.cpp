@@ -54,7 +54,8 @@ std::optional<std::string> lookUp(std::map<std::string, std::optional<std::strin
   if (isSafeRelativeName(name))
     for (const char* ext : extensions) {
       std::string f = dir + "/" + name + ext;
-      if (fs::exists(f)) {
+      std::error_code ec;  // a name too long for the file system is simply not there
+      if (fs::is_regular_file(f, ec)) {
         found = f;
         break;
       }

@@ -1,6 +1,10 @@
 #include "platform/loader.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,48 +23,38 @@ GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string&
 
 LoadError::LoadError(const std::string& f, const std::string& p, const std::string& fld,
                      const std::string& what)
-    : std::runtime_error(f + (p.empty() ? "" : ": " + p) + (fld.empty() ? "" : ": \"" + fld + "\"") + ": " +
-                         what),
+    : std::runtime_error(printable(f, 400) + (p.empty() ? "" : ": " + printable(p, 400)) +
+                         (fld.empty() ? "" : ": \"" + printable(fld) + "\"") + ": " + printable(what, 400)),
       file(f),
       path(p),
       field(fld) {}
 
-std::string placeInText(const std::string& text, size_t offset) {
-  int line = 1, col = 1;
-  for (size_t i = 0; i < text.size() && i + 1 < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
+std::optional<std::string> readTextFile(const std::string& file, size_t maxBytes) {
+  // Only a regular file: a folder "opens" with an absurd size, and a pipe or device would block.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= maxBytes) {
+    // One read of the whole file: a character at a time costs more than parsing it.
+    std::string buf(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < buf.size()) {
+      ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
     }
+    if (got == buf.size()) text = std::move(buf);
   }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-std::optional<std::string> readTextFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  // One read of the whole file: a character at a time costs more than parsing it.
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string text(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(text.data(), size);
-  if (!in) return std::nullopt;
+  ::close(fd);
   return text;
 }
 
 std::string readJsonFile(const std::string& file, json& out) {
   auto read = readTextFile(file);
   if (!read) return file + ": cannot be read";
-  const std::string& text = *read;
-  try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return file + ": " + placeInText(text, e.byte) + ": not valid JSON";
-  }
+  if (std::string why = parseJson(*read, out); !why.empty()) return file + ": " + why;
   return {};
 }
 
@@ -111,7 +105,17 @@ class Builder {
   Builder(Engine& engine) : engine_(engine) {}
 
   std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& file) {
-    const json& j = readJson(file, "");
+    return buildScene(readJson(file, ""), file);
+  }
+
+  std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text, const std::string& file) {
+    json j;
+    if (std::string why = parseJson(text, j); !why.empty()) throw LoadError(file, "", "", why);
+    return buildScene(j, file);
+  }
+
+ private:
+  std::vector<std::unique_ptr<GameObject>> buildScene(const json& j, const std::string& file) {
     Doc& doc = newDoc(file);
     Where top{&doc, ""};
     checkKeys(j, {"objects"}, top);
@@ -130,7 +134,6 @@ class Builder {
     return roots;
   }
 
- private:
   static std::string display(const std::string& file, const std::string& root) {
     if (!root.empty() && file.rfind(root + "/", 0) == 0) return file.substr(root.size() + 1);
     return file;
@@ -155,11 +158,9 @@ class Builder {
     if (!text)
       throw LoadError(shown, "", "",
                       from.empty() ? "cannot be read" : "cannot be read (instanced by " + from + ")");
-    try {
-      return engine_.assets().keepParsed(file, json::parse(*text));
-    } catch (const json::parse_error& e) {
-      throw LoadError(shown, "", "", placeInText(*text, e.byte) + ": not valid JSON");
-    }
+    json parsed;
+    if (std::string why = parseJson(*text, parsed); !why.empty()) throw LoadError(shown, "", "", why);
+    return engine_.assets().keepParsed(file, std::move(parsed));
   }
 
   static void checkKeys(const json& j, std::initializer_list<const char*> allowed, const Where& w) {
@@ -172,29 +173,42 @@ class Builder {
   }
 
   // --- values ---------------------------------------------------------------------------------------
-  static float number(const json& v, const Where& w, const std::string& f) {
-    if (!v.is_number()) w.fail(f, "expected a number");
-    return v.get<float>();
+  static double value(const json& v, const Where& w, const std::string& f, const NumberRange& range) {
+    double out = 0;
+    if (std::string why = readJsonNumber(v, range, out); !why.empty()) w.fail(f, why);
+    return out;
   }
-  static Vec3 vec(const json& v, const Where& w, const std::string& f, float z = 0) {
-    if (v.is_number()) return {v.get<float>(), v.get<float>(), v.get<float>()};
+  static float number(const json& v, const Where& w, const std::string& f,
+                      const NumberRange& range = ranges::coordinate) {
+    return static_cast<float>(value(v, w, f, range));
+  }
+  static int whole(const json& v, const Where& w, const std::string& f, const NumberRange& range) {
+    return static_cast<int>(value(v, w, f, range));
+  }
+  // A number given alone stands for every axis, as a scale of 2 does.
+  static Vec3 vec(const json& v, const Where& w, const std::string& f, float z = 0,
+                  const NumberRange& range = ranges::coordinate) {
+    if (v.is_number()) {
+      float n = number(v, w, f, range);
+      return {n, n, n};
+    }
     if (!v.is_array() || v.size() < 2 || v.size() > 3) w.fail(f, "expected [x, y] or [x, y, z]");
     for (auto& e : v)
       if (!e.is_number()) w.fail(f, "expected numbers");
-    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : z};
+    return {number(v[0], w, f, range), number(v[1], w, f, range),
+            v.size() == 3 ? number(v[2], w, f, range) : z};
   }
-  static Vec2 vec2(const json& v, const Where& w, const std::string& f) {
-    Vec3 p = vec(v, w, f);
+  static Vec2 vec2(const json& v, const Where& w, const std::string& f,
+                   const NumberRange& range = ranges::coordinate) {
+    Vec3 p = vec(v, w, f, 0, range);
     return {p.x, p.y};
   }
   static Color color(const json& v, const Where& w, const std::string& f) {
+    static constexpr NumberRange channel{0, 255, false, "numbers from 0 to 255"};
     if (!v.is_array() || v.size() < 3 || v.size() > 4)
       w.fail(f, "expected [r, g, b] or [r, g, b, a], 0 to 255");
-    for (auto& e : v)
-      if (!e.is_number() || e.get<float>() < 0 || e.get<float>() > 255)
-        w.fail(f, "expected numbers from 0 to 255");
-    return Color::fromBytes(v[0].get<int>(), v[1].get<int>(), v[2].get<int>(),
-                            v.size() == 4 ? v[3].get<int>() : 255);
+    auto at = [&](size_t i) { return i < v.size() ? static_cast<int>(number(v[i], w, f, channel)) : 255; };
+    return Color::fromBytes(at(0), at(1), at(2), at(3));
   }
   static bool boolean(const json& v, const Where& w, const std::string& f) {
     if (!v.is_boolean()) w.fail(f, "expected true or false");
@@ -204,13 +218,19 @@ class Builder {
     if (!v.is_string()) w.fail(f, "expected a string");
     return v.get<std::string>();
   }
-  std::string sprite(const json& v, const Where& w, const std::string& f) {
+  // A name the game looks up by (an object, a file, a sprite): plain printable text of a sane length.
+  static std::string name(const json& v, const Where& w, const std::string& f) {
     std::string s = string(v, w, f);
+    if (std::string why = checkName(s); !why.empty()) w.fail(f, "the name " + why);
+    return s;
+  }
+  std::string sprite(const json& v, const Where& w, const std::string& f) {
+    std::string s = name(v, w, f);
     if (!engine_.assets().hasSprite(s)) w.fail(f, "no sprite \"" + s + "\" under assets/sprites");
     return s;
   }
   std::string clip(const json& v, const Where& w, const std::string& f) {
-    std::string s = string(v, w, f);
+    std::string s = name(v, w, f);
     if (!engine_.assets().clipFile(s)) w.fail(f, "no clip \"" + s + "\" under assets/sounds");
     return s;
   }
@@ -226,7 +246,7 @@ class Builder {
         {"name", "tag", "active", "position", "rotation", "scale", "rect", "size", "components", "children"},
         w);
     if (!j.contains("name") || !j["name"].is_string()) w.fail("name", "every object needs a name");
-    auto o = std::make_unique<GameObject>(engine_, j["name"].get<std::string>());
+    auto o = std::make_unique<GameObject>(engine_, name(j["name"], w, "name"));
     applyTransform(*o, j, w);
     if (j.contains("components")) {
       if (!j["components"].is_array()) w.fail("components", "expected a list");
@@ -247,15 +267,15 @@ class Builder {
   }
 
   void applyTransform(GameObject& o, const json& j, const Where& w) {
-    if (j.contains("tag")) o.setTag(string(j["tag"], w, "tag"));
+    if (j.contains("tag")) o.setTag(name(j["tag"], w, "tag"));
     if (j.contains("rect")) {
       const json& r = j["rect"];
       Where rw = w;
       checkKeys(r, {"anchorMin", "anchorMax", "pivot", "pos", "size"}, rw);
       RectLayout l;
-      if (r.contains("anchorMin")) l.anchorMin = vec2(r["anchorMin"], w, "rect.anchorMin");
-      if (r.contains("anchorMax")) l.anchorMax = vec2(r["anchorMax"], w, "rect.anchorMax");
-      if (r.contains("pivot")) l.pivot = vec2(r["pivot"], w, "rect.pivot");
+      if (r.contains("anchorMin")) l.anchorMin = vec2(r["anchorMin"], w, "rect.anchorMin", ranges::anchor);
+      if (r.contains("anchorMax")) l.anchorMax = vec2(r["anchorMax"], w, "rect.anchorMax", ranges::anchor);
+      if (r.contains("pivot")) l.pivot = vec2(r["pivot"], w, "rect.pivot", ranges::anchor);
       if (r.contains("pos")) l.anchoredPosition = vec2(r["pos"], w, "rect.pos");
       if (r.contains("size")) l.sizeDelta = vec2(r["size"], w, "rect.size");
       o.setRectLayout(l);
@@ -264,11 +284,14 @@ class Builder {
     if (j.contains("position")) setPosition(o, vec(j["position"], w, "position"));
     if (j.contains("rotation")) {
       const json& r = j["rotation"];
-      o.setLocalRotation(r.is_number() ? Vec3{0, 0, r.get<float>()} : vec(r, w, "rotation"));
+      o.setLocalRotation(r.is_number() ? Vec3{0, 0, number(r, w, "rotation", ranges::angle)}
+                                       : vec(r, w, "rotation", 0, ranges::angle));
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
-      o.setLocalScale(s.is_number() ? Vec3{s.get<float>(), s.get<float>(), 1} : vec(s, w, "scale", 1));
+      o.setLocalScale(
+          s.is_number() ? Vec3{number(s, w, "scale", ranges::scale), number(s, w, "scale", ranges::scale), 1}
+                        : vec(s, w, "scale", 1, ranges::scale));
     }
     if (j.contains("size")) {
       Vec2 size = vec2(j["size"], w, "size");
@@ -305,7 +328,7 @@ class Builder {
               {"instance", "name", "tag", "active", "position", "rotation", "scale", "rect", "size",
                "overrides", "components", "children"},
               w);
-    std::string rel = string(j["instance"], w, "instance");
+    std::string rel = name(j["instance"], w, "instance");
     if (!isSafeRelativeName(rel)) w.fail("instance", "\"" + rel + "\" is not a plain relative name");
     std::string file = engine_.assets().scenesDir() + "/" + rel;
     if (++instanceDepth_ > 16) w.fail("instance", "instances nest too deeply");
@@ -321,7 +344,7 @@ class Builder {
     auto o = build(pj["object"], doc, rootName, depth + 1);
     doc.prefabRoot = o.get();
     --instanceDepth_;
-    if (j.contains("name")) o->setName(string(j["name"], w, "name"));
+    if (j.contains("name")) o->setName(name(j["name"], w, "name"));
     applyTransform(*o, j, w);
     if (j.contains("components")) {
       // Components added to the instance's root, after its own.
@@ -352,7 +375,7 @@ class Builder {
     GameObject* target = inner.resolve(p);
     if (!target) w.fail("overrides", "no object \"" + p + "\" in the instanced file");
     Where tw{w.doc, w.path + (p.empty() ? "" : "/" + p)};
-    if (ov.contains("name")) target->setName(string(ov["name"], tw, "name"));
+    if (ov.contains("name")) target->setName(name(ov["name"], tw, "name"));
     if (ov.contains("active")) target->setActiveQuiet(boolean(ov["active"], tw, "active"));
     if (ov.contains("position")) setPosition(*target, vec(ov["position"], tw, "position"));
     if (ov.contains("sprite")) {
@@ -402,7 +425,7 @@ class Builder {
       auto img = std::make_unique<Image>();
       if (has("sprite")) img->setSpriteQuiet(sprite(c["sprite"], w, fld("sprite")));
       if (has("color")) img->setColorQuiet(color(c["color"], w, fld("color")));
-      if (has("fill")) img->setFillQuiet(number(c["fill"], w, fld("fill")));
+      if (has("fill")) img->setFillQuiet(number(c["fill"], w, fld("fill"), ranges::fraction));
       if (has("fillMethod")) {
         std::string m = string(c["fillMethod"], w, fld("fillMethod"));
         static const std::map<std::string, FillMethod> methods = {{"none", FillMethod::None},
@@ -413,14 +436,16 @@ class Builder {
         img->setFillMethod(methods.at(m));
       }
       if (has("fillOrigin"))
-        img->setFillOrigin(static_cast<int>(number(c["fillOrigin"], w, fld("fillOrigin"))));
+        img->setFillOrigin(
+            whole(c["fillOrigin"], w, fld("fillOrigin"), {0, 3, true, "a fill origin from 0 to 3"}));
       if (has("raycast")) img->setRaycastTarget(boolean(c["raycast"], w, fld("raycast")));
       made = &o.addComponent(std::move(img));
     } else if (type == "Text") {
       keys({"text", "size", "color", "align", "bold", "raycast"});
       auto t = std::make_unique<Text>();
       if (has("text")) t->setTextQuiet(string(c["text"], w, fld("text")));
-      if (has("size")) t->fontSize = number(c["size"], w, fld("size"));
+      if (has("size"))
+        t->fontSize = number(c["size"], w, fld("size"), {1, 1000, false, "a font size from 1 to 1000"});
       if (has("color")) t->color = color(c["color"], w, fld("color"));
       if (has("bold")) t->bold = boolean(c["bold"], w, fld("bold"));
       if (has("raycast")) t->raycast = boolean(c["raycast"], w, fld("raycast"));
@@ -453,7 +478,7 @@ class Builder {
       auto a = std::make_unique<AudioSource>();
       if (has("clip")) a->clip = clip(c["clip"], w, fld("clip"));
       if (has("loop")) a->loop = boolean(c["loop"], w, fld("loop"));
-      if (has("volume")) a->volume = number(c["volume"], w, fld("volume"));
+      if (has("volume")) a->volume = number(c["volume"], w, fld("volume"), ranges::fraction);
       if (has("playOnAwake")) a->playOnAwake = boolean(c["playOnAwake"], w, fld("playOnAwake"));
       made = &o.addComponent(std::move(a));
     } else if (type == "Collider") {
@@ -469,10 +494,10 @@ class Builder {
           w.fail(fld("shape"), "expected box or circle");
       }
       if (has("size")) {
-        col->size = vec2(c["size"], w, fld("size"));
+        col->size = vec2(c["size"], w, fld("size"), ranges::length);
         col->sizeFromObject = false;
       }
-      if (has("radius")) col->radius = number(c["radius"], w, fld("radius"));
+      if (has("radius")) col->radius = number(c["radius"], w, fld("radius"), ranges::length);
       if (has("offset")) col->offset = vec2(c["offset"], w, fld("offset"));
       made = &o.addComponent(std::move(col));
     } else if (type == "ParticleEffect") {
@@ -490,18 +515,19 @@ class Builder {
         Vec2 v = vec2(c[k], w, fld(k));
         lo = v.x, hi = v.y;
       };
-      if (has("burst")) s.burst = static_cast<int>(number(c["burst"], w, fld("burst")));
-      if (has("rate")) s.rate = number(c["rate"], w, fld("rate"));
-      if (has("duration")) s.duration = number(c["duration"], w, fld("duration"));
+      if (has("burst")) s.burst = whole(c["burst"], w, fld("burst"), ranges::count);
+      if (has("rate"))
+        s.rate = number(c["rate"], w, fld("rate"), {0, 2000, false, "a rate from 0 to 2000 a second"});
+      if (has("duration")) s.duration = number(c["duration"], w, fld("duration"), ranges::seconds);
       if (has("loop")) s.loop = boolean(c["loop"], w, fld("loop"));
       range("life", s.lifeMin, s.lifeMax);
       range("speed", s.speedMin, s.speedMax);
       range("size", s.sizeStart, s.sizeEnd);
-      if (has("angle")) s.angle = number(c["angle"], w, fld("angle"));
-      if (has("spread")) s.spread = number(c["spread"], w, fld("spread"));
+      if (has("angle")) s.angle = number(c["angle"], w, fld("angle"), ranges::angle);
+      if (has("spread")) s.spread = number(c["spread"], w, fld("spread"), ranges::angle);
       if (has("gravity")) s.gravity = number(c["gravity"], w, fld("gravity"));
-      if (has("spin")) s.spin = number(c["spin"], w, fld("spin"));
-      if (has("fadeOut")) s.fadeOut = number(c["fadeOut"], w, fld("fadeOut"));
+      if (has("spin")) s.spin = number(c["spin"], w, fld("spin"), ranges::angle);
+      if (has("fadeOut")) s.fadeOut = number(c["fadeOut"], w, fld("fadeOut"), ranges::fraction);
       if (has("area")) s.area = vec2(c["area"], w, fld("area"));
       if (has("followEmitter")) s.followEmitter = boolean(c["followEmitter"], w, fld("followEmitter"));
       if (has("colors")) {
@@ -533,9 +559,9 @@ class Builder {
                      ? Vec3{number(v, w, fld("to")), 0, 0}
                      : vec(v, w, has("to") ? fld("to") : fld("by"),
                            t->kind == TweenAnimation::Kind::Scale && !t->relative ? 1.f : 0.f);
-      if (has("duration")) t->duration = number(c["duration"], w, fld("duration"));
-      if (has("delay")) t->delay = number(c["delay"], w, fld("delay"));
-      if (has("loops")) t->loops = static_cast<int>(number(c["loops"], w, fld("loops")));
+      if (has("duration")) t->duration = number(c["duration"], w, fld("duration"), ranges::seconds);
+      if (has("delay")) t->delay = number(c["delay"], w, fld("delay"), ranges::seconds);
+      if (has("loops")) t->loops = whole(c["loops"], w, fld("loops"), ranges::loops);
       if (has("loopType")) {
         std::string lt = string(c["loopType"], w, fld("loopType"));
         if (lt == "yoyo")
@@ -586,7 +612,7 @@ class Builder {
     for (auto& [k, v] : st.items())
       if (k != "duration" && k != "loop" && k != "tracks") w.fail(f + "." + k, "unknown key");
     AnimationState s;
-    if (st.contains("duration")) s.duration = number(st["duration"], w, f + ".duration");
+    if (st.contains("duration")) s.duration = number(st["duration"], w, f + ".duration", ranges::seconds);
     if (st.contains("loop")) s.loop = boolean(st["loop"], w, f + ".loop");
     if (st.contains("tracks")) {
       if (!st["tracks"].is_array()) w.fail(f + ".tracks", "expected a list");
@@ -614,7 +640,7 @@ class Builder {
           if (!k.is_array() || k.size() != 2 || !k[0].is_number())
             w.fail(tf + ".keys", "expected [time, value]");
           AnimationTrack::Key key;
-          key.t = k[0].get<float>();
+          key.t = number(k[0], w, tf + ".keys", ranges::seconds);
           if (key.t < last) w.fail(tf + ".keys", "times must not go back");
           last = key.t;
           using P = AnimationTrack::Property;
@@ -626,14 +652,16 @@ class Builder {
               key.v = {boolean(k[1], w, tf + ".keys") ? 1.f : 0.f, 0, 0};
               break;
             case P::Alpha:
-              key.v = {number(k[1], w, tf + ".keys"), 0, 0};
+              key.v = {number(k[1], w, tf + ".keys", ranges::fraction), 0, 0};
               break;
             case P::Rotation:
-              key.v = k[1].is_number() ? Vec3{0, 0, k[1].get<float>()} : vec(k[1], w, tf + ".keys");
+              key.v = k[1].is_number() ? Vec3{0, 0, number(k[1], w, tf + ".keys", ranges::angle)}
+                                       : vec(k[1], w, tf + ".keys", 0, ranges::angle);
               break;
             case P::Scale:
-              key.v = k[1].is_number() ? Vec3{k[1].get<float>(), k[1].get<float>(), 1}
-                                       : vec(k[1], w, tf + ".keys", 1);
+              key.v = k[1].is_number() ? Vec3{number(k[1], w, tf + ".keys", ranges::scale),
+                                              number(k[1], w, tf + ".keys", ranges::scale), 1}
+                                       : vec(k[1], w, tf + ".keys", 1, ranges::scale);
               break;
             case P::Position:
               key.v = vec(k[1], w, tf + ".keys");
@@ -677,7 +705,7 @@ class Builder {
       if (given.contains("arg")) {
         const json& a = given["arg"];
         if (a.is_number_integer())
-          b.arg = a.get<int>();
+          b.arg = whole(a, w, f + ".arg", ranges::integer);
         else if (a.is_string())
           b.arg = a.get<std::string>();
         else
@@ -770,7 +798,7 @@ class Builder {
     }
     void read(int* r, const json& v, const Where& w, const std::string& f) {
       if (!v.is_number_integer()) w.fail(f, "expected an integer");
-      *r = v.get<int>();
+      *r = Builder::whole(v, w, f, ranges::integer);
     }
     void read(bool* r, const json& v, const Where& w, const std::string& f) {
       *r = Builder::boolean(v, w, f);
@@ -835,14 +863,11 @@ class Builder {
       }
     }
     static int index(const json& v, const Where& w, const std::string& f) {
-      if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1'000'000)
-        w.fail(f, "expected an index from 0");
-      return v.get<int>();
+      if (!v.is_number_integer()) w.fail(f, std::string("expected ") + ranges::index.words);
+      return Builder::whole(v, w, f, ranges::index);
     }
     static float seconds(const json& v, const Where& w, const std::string& f) {
-      float s = Builder::number(v, w, f);
-      if (!(s >= 0 && s <= 86400)) w.fail(f, "expected a duration from 0 to 86400 s");
-      return s;
+      return Builder::number(v, w, f, ranges::seconds);
     }
     static std::vector<int> indices(const json& s, const char* key, const Where& w, const std::string& at) {
       std::vector<int> out;
@@ -881,8 +906,27 @@ class Builder {
 
 }  // namespace
 
+namespace {
+// The checks above should leave nothing else to throw; if one is missed, it is still a message.
+template <class Load>
+std::vector<std::unique_ptr<GameObject>> reporting(const std::string& file, Load load) {
+  try {
+    return load();
+  } catch (const LoadError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw LoadError(file, "", "", std::string("cannot be loaded (an unexpected fault: ") + e.what() + ")");
+  }
+}
+}  // namespace
+
 std::vector<std::unique_ptr<GameObject>> SceneReader::load(const std::string& file) {
-  return Builder(engine_).loadScene(file);
+  return reporting(file, [&] { return Builder(engine_).loadScene(file); });
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::loadText(const std::string& text,
+                                                               const std::string& file) {
+  return reporting(file, [&] { return Builder(engine_).loadSceneText(text, file); });
 }
 
 }  // namespace dig

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/object.h"
+#include "platform/value_reader.h"
 
 namespace dig {
 
@@ -27,16 +28,15 @@ class SceneReader {
   explicit SceneReader(Engine& engine) : engine_(engine) {}
   // Throws LoadError on the first fault.
   std::vector<std::unique_ptr<GameObject>> load(const std::string& file);
+  // The same from a scene's text; file names it in messages. Instanced files are read from disk.
+  std::vector<std::unique_ptr<GameObject>> loadText(const std::string& text, const std::string& file);
 
  private:
   Engine& engine_;
 };
 
-// Line and column of a byte offset in a text, for messages.
-std::string placeInText(const std::string& text, size_t offset);
-
-// The whole of a file, or nothing when it can't be read.
-std::optional<std::string> readTextFile(const std::string& file);
+// The whole of a regular file of at most maxBytes, or nothing when it can't be read.
+std::optional<std::string> readTextFile(const std::string& file, size_t maxBytes = 64u << 20);
 
 // Reads a JSON file; returns a message naming the file and the place of the fault, empty when it read.
 std::string readJsonFile(const std::string& file, nlohmann::json& out);

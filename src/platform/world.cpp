@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/script.h"
+#include "platform/value_reader.h"
 
 namespace dig {
 
@@ -261,8 +262,11 @@ std::pair<std::string, int> splitIndex(const std::string& seg) {
     size_t open = seg.rfind('[');
     if (open != std::string::npos && open + 1 < seg.size() - 1) {
       std::string digits = seg.substr(open + 1, seg.size() - open - 2);
-      if (digits.find_first_not_of("0123456789") == std::string::npos)
-        return {seg.substr(0, open), std::stoi(digits)};
+      double k = 0;
+      // Beyond the index range it can't be an index: the segment is then taken as a plain name.
+      if (digits.find_first_not_of("0123456789") == std::string::npos &&
+          readNumber(digits, ranges::index, k).empty())
+        return {seg.substr(0, open), static_cast<int>(k)};
     }
   }
   return {seg, 0};

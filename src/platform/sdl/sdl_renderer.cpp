@@ -238,7 +238,11 @@ bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std:
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pic->pixels) + y * pic->pitch);
     for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
   }
-  if (IMG_SavePNG(pic.get(), file.c_str()) != 0) {
+  // The file is closed here rather than by the saver, which ignores a failed close (a full disk).
+  SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+  bool saved = out && IMG_SavePNG_RW(pic.get(), out, 0) == 0;
+  if (out && SDL_RWclose(out) != 0) saved = false;
+  if (!saved) {
     error = "cannot write " + file + " (" + IMG_GetError() + ")";
     return false;
   }
