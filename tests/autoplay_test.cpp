@@ -201,6 +201,16 @@ TEST(Autoplay, AScreenThatOffersNothingStopsTheRunWithExit4AndOneLine) {
       << a.message();
 }
 
+// Debug messages (the advertisement pacing writes one at every loading screen) reach standard
+// error only when asked for, so that a stopped run's one line stands alone.
+TEST(Autoplay, WritesDebugMessagesToStandardErrorOnlyWhenVerbose) {
+  BinaryRun quiet = autoplayBinary("--max-seconds 40");
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.errors, "");
+  BinaryRun verbose = autoplayBinary("--max-seconds 40 --verbose");
+  EXPECT_NE(verbose.errors.find("showAd"), std::string::npos) << verbose.errors;
+}
+
 // The whole game, once every activity is built: run with --gtest_also_run_disabled_tests.
 TEST(AutoplayWholeGame, DISABLED_BuildsEveryHouseInOrderFromLaunch) {
   for (const char* args : {"", "--ads nofill", "--seed 7"}) {

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   }
   Engine engine;
   registerGameScripts(engine);
-  engine.app().setQuietLog(false);
+  engine.app().setQuietLog(!o.verbose);
 
   std::unique_ptr<Player> player;
   if (o.play) {

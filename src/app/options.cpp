@@ -27,6 +27,7 @@ const char* helpText() {
          "                         headless it exits 0 when all are built (no time limit unless\n"
          "                         --max-seconds), 4 with a line naming what it waited for when\n"
          "                         nothing moved on for 120 s\n"
+         "  --verbose              also write every debug message to standard error\n"
          "  --help                 print this table\n";
 }
 
@@ -74,6 +75,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.windowed = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--play" || a == "--trace" || a == "--prefs" || a == "--start") {

@@ -19,6 +19,7 @@ struct Options {
   double speed = 1;
   bool windowed = false;
   bool autoplay = false;
+  bool verbose = false;
   bool help = false;
 };
 
