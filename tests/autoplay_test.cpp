@@ -134,6 +134,23 @@ TEST(Autoplay, FromLaunchThroughTheFirstSubLevelByWhatTheScreensOffer) {
   EXPECT_FALSE(timesOf(run, "fill", {{"obj", "Workshop/FuelingPanel/Gauge/Fill"}, {"value", 1.0}}).empty());
 }
 
+// Its own record of the building: a house's opening counts as its first step, the ninth ends the
+// house, and a sub-level washed out of turn (a restless child chose it) moves nothing on.
+TEST(Autoplay, CountsOnlyTheSubLevelItIsAtAndMovesToTheNextHouseAfterTheNinth) {
+  Progress p{2, 1};
+  p.finished(2, 3);
+  p.finished(1, 1);
+  EXPECT_EQ(p.step, 1);
+  p.finished(2, 10);
+  EXPECT_EQ(p.step, 2);
+  for (int sub = 2; sub <= 9; ++sub) p.finished(2, sub);
+  EXPECT_EQ(p.house, 3);
+  EXPECT_EQ(p.step, 1);
+  p = {4, 9};
+  p.finished(4, 9);
+  EXPECT_TRUE(p.allBuilt());
+}
+
 // On the house screen it turns the carousel to the house it builds next and starts its opening.
 TEST(Autoplay, StartsEachHouseFromItsCardAndOpeningButton) {
   struct Case {
