@@ -134,6 +134,23 @@ TEST(Autoplay, FromLaunchThroughTheFirstSubLevelByWhatTheScreensOffer) {
   EXPECT_FALSE(timesOf(run, "fill", {{"obj", "Workshop/FuelingPanel/Gauge/Fill"}, {"value", 1.0}}).empty());
 }
 
+// Its own record of the building: a house's opening counts as its first step, the ninth ends the
+// house, and a sub-level washed out of turn (a restless child chose it) moves nothing on.
+TEST(Autoplay, CountsOnlyTheSubLevelItIsAtAndMovesToTheNextHouseAfterTheNinth) {
+  Progress p{2, 1};
+  p.finished(2, 3);
+  p.finished(1, 1);
+  EXPECT_EQ(p.step, 1);
+  p.finished(2, 10);
+  EXPECT_EQ(p.step, 2);
+  for (int sub = 2; sub <= 9; ++sub) p.finished(2, sub);
+  EXPECT_EQ(p.house, 3);
+  EXPECT_EQ(p.step, 1);
+  p = {4, 9};
+  p.finished(4, 9);
+  EXPECT_TRUE(p.allBuilt());
+}
+
 // On the house screen it turns the carousel to the house it builds next and starts its opening.
 TEST(Autoplay, StartsEachHouseFromItsCardAndOpeningButton) {
   struct Case {
@@ -199,6 +216,16 @@ TEST(Autoplay, AScreenThatOffersNothingStopsTheRunWithExit4AndOneLine) {
   EXPECT_EQ(a.exitCode(), 4);
   EXPECT_NE(a.message().find("120 s in ConstructionScene at house 1, sub-level 0"), std::string::npos)
       << a.message();
+}
+
+// Debug messages (the advertisement pacing writes one at every loading screen) reach standard
+// error only when asked for, so that a stopped run's one line stands alone.
+TEST(Autoplay, WritesDebugMessagesToStandardErrorOnlyWhenVerbose) {
+  BinaryRun quiet = autoplayBinary("--max-seconds 40");
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.errors, "");
+  BinaryRun verbose = autoplayBinary("--max-seconds 40 --verbose");
+  EXPECT_NE(verbose.errors.find("showAd"), std::string::npos) << verbose.errors;
 }
 
 // The whole game, once every activity is built: run with --gtest_also_run_disabled_tests.

@@ -287,8 +287,10 @@ bool isHold(const GameObject& o) {
   return b && !b->press.empty() && b->click.empty();
 }
 
-// The control a hint points at: the drawn button nearest to it.
-GameObject* pointedAt(Engine& engine, const GameObject& hint) {
+// The control a hint points at: the drawn button nearest to it, or the hint itself when it is a
+// control (a grown-up's notice marks its control without a hand that would beckon a child).
+GameObject* pointedAt(Engine& engine, GameObject& hint) {
+  if (hint.get<Button>()) return &hint;
   auto from = look::centre(engine, hint);
   if (!from) return nullptr;
   GameObject* best = nullptr;

@@ -87,8 +87,9 @@ class ToolsPlay : public ScreenPlay {
   double next_ = 0;
 };
 
-// Every other screen: the control a shown hint points at, the nearest button to it, is tapped,
-// or, when it is one to hold, held until the gauge beside it is full.
+// Every other screen: the control a shown hint points at, the nearest button to it (or the hint
+// itself when it is a button), is tapped, or, when it is one to hold, held until the gauge beside
+// it is full.
 class HintedControls : public ScreenPlay {
  public:
   explicit HintedControls(Autoplay& a) : a_(a) {}
