@@ -228,8 +228,8 @@ TEST(Autoplay, WritesDebugMessagesToStandardErrorOnlyWhenVerbose) {
   EXPECT_NE(verbose.errors.find("showAd"), std::string::npos) << verbose.errors;
 }
 
-// The whole game, once every activity is built: run with --gtest_also_run_disabled_tests.
-TEST(AutoplayWholeGame, DISABLED_BuildsEveryHouseInOrderFromLaunch) {
+// The whole game from launch, three ways: every house built in order, every record on disk.
+TEST(AutoplayWholeGame, BuildsEveryHouseInOrderFromLaunch) {
   for (const char* args : {"", "--ads nofill", "--seed 7"}) {
     SCOPED_TRACE(args);
     BinaryRun r = autoplayBinary(args);
@@ -257,7 +257,7 @@ TEST(AutoplayWholeGame, DISABLED_BuildsEveryHouseInOrderFromLaunch) {
   }
 }
 
-TEST(AutoplayWholeGame, DISABLED_ARestlessChildStillBuildsEveryHouse) {
+TEST(AutoplayWholeGame, ARestlessChildStillBuildsEveryHouse) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     GameRun run("SplashScene");
