@@ -31,11 +31,17 @@ bool under(const GameObject& o, const GameObject* root) {
   return false;
 }
 
+// A hidden object hides everything under it, so the look never goes below one: the building site
+// holds every job's panel, and all but one are hidden.
+void eachShown(GameObject& o, const std::function<bool(GameObject&)>& keep, std::vector<GameObject*>& out) {
+  if (!o.activeSelf()) return;
+  if (keep(o)) out.push_back(&o);
+  for (auto& c : o.children()) eachShown(*c, keep, out);
+}
+
 std::vector<GameObject*> allShown(Engine& engine, const std::function<bool(GameObject&)>& keep) {
   std::vector<GameObject*> out;
-  engine.world().forEach([&](GameObject& o) {
-    if (o.activeInHierarchy() && keep(o)) out.push_back(&o);
-  });
+  for (GameObject* root : engine.world().roots()) eachShown(*root, keep, out);
   return out;
 }
 }  // namespace
@@ -228,27 +234,30 @@ std::vector<GameObject*> stillToDo(Engine& engine, const std::string& target) {
     return o.name() == target && c && c->enabled();
   });
 }
+
+// The tool on offer, the first of the five that is shown, with its job. A tool is the thing of that
+// name that follows a finger (a sound source may share its name). One look finds all five.
+std::pair<const ToolJob*, GameObject*> offered(Engine& engine) {
+  auto shown = allShown(engine, [](GameObject& o) {
+    return std::any_of(std::begin(kJobs), std::end(kJobs),
+                       [&](const ToolJob& j) { return o.name() == j.tool; }) &&
+           look::draggable(o);
+  });
+  for (const ToolJob& j : kJobs)
+    for (GameObject* o : shown)
+      if (o->name() == j.tool) return {&j, o};
+  return {nullptr, nullptr};
+}
 }  // namespace
 
-// A tool is the thing of that name that follows a finger (a sound source may share its name).
-GameObject* ToolsPlay::tool(const char* name) {
-  auto found = allShown(a_.engine(), [&](GameObject& o) { return o.name() == name && look::draggable(o); });
-  return found.empty() ? nullptr : found.front();
-}
-
-bool ToolsPlay::applies() {
-  for (const ToolJob& j : kJobs)
-    if (tool(j.tool)) return true;
-  return false;
-}
+bool ToolsPlay::applies() { return offered(a_.engine()).second != nullptr; }
 
 void ToolsPlay::act() {
   Engine& engine = a_.engine();
   if (!a_.finger().idle()) return;
   const double now = engine.time();
-  for (const ToolJob& j : kJobs) {
-    GameObject* tool = this->tool(j.tool);
-    if (!tool) continue;
+  if (auto [job, tool] = offered(engine); tool) {
+    const ToolJob& j = *job;
     waiting_ = std::string("the ") + j.tool + " to stop where it can be taken";
     auto at = look::centre(engine, *tool);
     if (!at) return;

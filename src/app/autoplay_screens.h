@@ -77,7 +77,6 @@ class ToolsPlay : public ScreenPlay {
   std::string waitingFor() const override { return waiting_; }
 
  private:
-  GameObject* tool(const char* name);
   Autoplay& a_;
   std::string waiting_ = "a washing tool to come in";
   Weak<GameObject> tool_;
