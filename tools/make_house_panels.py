@@ -11,10 +11,11 @@ Input, per house, tools/houses/houseN.json:
                  "steps": [{"throws": [[part, x, y, seconds], ...], "hide": [child, ...]}, ...],
                  "parts": [PART, ...]},
    "painting":  {"class": "PaintingHouse", "truck": "paint_house1", "parked": [x, y],
-                 "wheels": [back, front], "offset": [x, y],
+                 "wheels": [back, front], "offset": [x, y], "lane": [x, y] (optional),
                  "steps": [...], "parts": [PART, ...]}}
 
-`steps` is the job's step table: which part lands where (in the container's units; the paint
+`lane` moves the painting truck's lane (its parent) in the panel, for a parking spot that would put
+its cab off the screen's edge. `steps` is the job's step table: which part lands where (in the container's units; the paint
 parts' in their own container, placed at `offset` in the house's) and which load pieces go from the
 truck. `parts` says what the house is made of, in building order (foundation and walls first, the
 roof last): PART is {"name": ..., "shapes": [SHAPE, ...], "layer": n} with shapes as
@@ -163,7 +164,7 @@ def truck_loads(name):
             if e.get("name", "").startswith("load")}
 
 
-def lay_out(card, job, frame, place, parked, loads, sprite_dir):
+def lay_out(card, job, frame, place, parked, loads, sprite_dir, lane=(0, 0)):
     """The job's parts, each with its sprite, landing spot and start on the truck, by part index."""
     steps, parts = job["steps"], job["parts"]
     throws = [(n / max(1, len(steps) - 1), t, step) for n, step in enumerate(steps) for t in step["throws"]]
@@ -180,7 +181,7 @@ def lay_out(card, job, frame, place, parked, loads, sprite_dir):
         hidden = [loads[c] for c in step.get("hide", []) if c in loads] or list(loads.values())[:1]
         lx, ly = hidden[step["throws"].index(t) % len(hidden)]
         # The part waits on the truck where its load piece stands, its drawing's middle there.
-        bed_panel = (parked[0] + lx, parked[1] + ly)
+        bed_panel = (lane[0] + parked[0] + lx, lane[1] + parked[1] + ly)
         bed = ((bed_panel[0] - place["position"][0]) / place["scale"] - frame[0] - middle[0],
                (bed_panel[1] - place["position"][1]) / place["scale"] - frame[1] - middle[1])
         out[t[0]] = {"name": name, "sprite": f"{sprite_dir}/{name}", "spot": spot,
@@ -266,13 +267,15 @@ def build(n, place):
           {"object": {"name": "Structure", "children": part_objects(structure, True)}})
 
     offset = p["offset"]
-    paint = lay_out(card, p, offset, place, p["parked"], truck_loads(p["truck"]), f"houses/house{n}_paint")
+    # A truck whose parking spot would leave its cab off the screen's edge stands in a lane moved in.
+    lane = p.get("lane", [0, 0])
+    paint = lay_out(card, p, offset, place, p["parked"], truck_loads(p["truck"]), f"houses/house{n}_paint", lane)
     paint_panel = panel(
         [{"type": p["class"], "fields": {
-            "tap": "Controls/Tap", "truck": "Truck", "Indicator": "Controls/Hint", "structure": "House/Structure",
+            "tap": "Controls/Tap", "truck": "Lane/Truck", "Indicator": "Controls/Hint", "structure": "House/Structure",
             "loading": "Loading", "paintParts": paths(paint, "House/Paint"), "steps": steps_field(p),
             "parked": [*p["parked"], 0], "backWheel": p["wheels"][0], "frontWheel": p["wheels"][1]}}],
-        [truck(p["truck"], "Truck"),
+        [{"name": "Lane", "position": [*lane, 0], "children": [truck(p["truck"], "Truck")]},
          house_container(place, [
              {"instance": f"prefabs/houses/house{n}_built.json", "name": "Structure"},
              {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, False)}]),
