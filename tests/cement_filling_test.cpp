@@ -4,6 +4,7 @@
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "site_support.h"
 #include "washing_support.h"
 
 namespace dig::test {
@@ -17,7 +18,6 @@ const std::string kPour = kPanel + "/Pour";
 const std::string kCement = kPanel + "/Cement";
 const std::string kLoading = kPanel + "/Loading";
 
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 Match button(bool on) { return {{"comp", "Button"}, {"obj", kHandle}, {"on", on}}; }
 Match spinner(const char* wheel, bool on) {
   return {{"comp", "Rotator"}, {"obj", kTruck + "/" + wheel}, {"on", on}};

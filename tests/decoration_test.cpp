@@ -8,6 +8,7 @@
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
 #include "platform/trace.h"
+#include "site_support.h"
 #include "washing_support.h"
 
 namespace dig::test {
@@ -83,10 +84,6 @@ std::string childPath(GameRun& run, const std::string& truck, int i) {
   return c ? objectPath(*c) : "(no child " + std::to_string(i) + ")";
 }
 
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
-Match enabled(const char* comp, const std::string& obj, bool on) {
-  return {{"comp", comp}, {"obj", obj}, {"on", on}};
-}
 Match driveTo(const std::string& truck, float x) {
   return {{"obj", truck}, {"kind", "localMove"}, {"to", {x, -171, 0}}, {"dur", 2}};
 }

@@ -5,6 +5,7 @@
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "site_support.h"
 #include "washing_support.h"
 
 namespace dig::test {
@@ -32,13 +33,7 @@ std::string sixTaps() {
   return play;
 }
 
-Match enabled(const char* comp, const std::string& obj, bool on) {
-  return {{"comp", comp}, {"obj", obj}, {"on", on}};
-}
 Match spinner(const char* wheel, bool on) { return enabled("Rotator", kTruck + "/" + wheel, on); }
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
-Match loop(const char* source, const char* action) { return {{"source", source}, {"action", action}}; }
-Match anim(const std::string& obj, const std::string& state) { return {{"obj", obj}, {"state", state}}; }
 Match tweenAnim(const char* action) { return {{"obj", kHouse}, {"action", action}}; }
 Match dust(const char* action) { return {{"obj", kDust}, {"action", action}}; }
 Match driveTo(float x, float seconds) {

@@ -23,7 +23,6 @@ const std::string kPump = kPanel + "/Pump";
 const std::string kGaugeFill = kPanel + "/Gauge/Fill";
 const std::string kCount = kPanel + "/CountText";
 
-
 Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 Match enabled(const char* comp, const std::string& obj, bool on) {
   return {{"comp", comp}, {"obj", obj}, {"on", on}};

@@ -7,6 +7,7 @@
 #include "flow/Rotator.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "site_support.h"
 #include "test_support.h"
 
 namespace dig::test {
@@ -31,13 +32,7 @@ const char* kTwoTaps =
 // When the activity started: the resolution request is its very first step.
 double sceneStart(GameRun& run) { return timesOf(run, "resolution", {{"w", 1920}}).at(0); }
 
-Match enabled(const char* comp, const std::string& obj, bool on) {
-  return {{"comp", comp}, {"obj", obj}, {"on", on}};
-}
 Match spinner(const char* wheel, bool on) { return enabled("Rotator", kTractor + "/" + wheel, on); }
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
-Match loop(const char* source, const char* action) { return {{"source", source}, {"action", action}}; }
-Match anim(const std::string& obj, const char* state) { return {{"obj", obj}, {"state", state}}; }
 Match tweenTo(float x, float y) {
   return {{"obj", kTractor}, {"kind", "localMove"}, {"to", {x, y, 0}}, {"dur", 2}};
 }

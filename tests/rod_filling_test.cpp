@@ -4,6 +4,7 @@
 #include "flow/Rotator.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "site_support.h"
 #include "washing_support.h"
 
 namespace dig::test {
@@ -37,7 +38,6 @@ const std::vector<Step> kSteps = {
 std::string rodPath(int i) { return kPanel + "/Rods/Rod" + std::to_string(i); }
 std::string bundlePath(int i) { return kTruck + "/bundle" + std::to_string(i); }
 
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 Match spinner(const char* wheel, bool on) {
   return {{"comp", "Rotator"}, {"obj", kTruck + "/" + wheel}, {"on", on}};
 }

@@ -12,7 +12,9 @@ inline Match enabled(const char* comp, const std::string& obj, bool on) {
 }
 inline Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 inline Match loop(const char* source, const char* action) { return {{"source", source}, {"action", action}}; }
-inline Match anim(const std::string& obj, const char* state) { return {{"obj", obj}, {"state", state}}; }
+inline Match anim(const std::string& obj, const std::string& state) {
+  return {{"obj", obj}, {"state", state}};
+}
 inline Match clip(const char* name) { return {{"clip", name}}; }
 inline Match moveTo(const std::string& obj, float x, float y, float seconds) {
   return {{"obj", obj}, {"kind", "localMove"}, {"to", {x, y, 0}}, {"dur", seconds}};

@@ -3,6 +3,7 @@
 #include "activities/site/stoneRemoving2.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "site_support.h"
 #include "washing_support.h"
 
 namespace dig::test {
@@ -24,11 +25,6 @@ const char* kFiveTaps =
     "wait 2.5\ntap stoneRemoving2.handle\n"
     "wait 2.5\ntap stoneRemoving2.handle\n";
 
-Match enabled(const char* comp, const std::string& obj, bool on) {
-  return {{"comp", comp}, {"obj", obj}, {"on", on}};
-}
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
-Match loop(const char* source, const char* action) { return {{"source", source}, {"action", action}}; }
 Match burst(const char* action) { return {{"obj", kBurst}, {"action", action}}; }
 Match move(float x, float y) {
   return {{"obj", kLoader}, {"kind", "localMove"}, {"to", {x, y, 0}}, {"dur", 2}};

@@ -3,6 +3,7 @@
 #include "activities/site/TreeCutting2.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "site_support.h"
 #include "washing_support.h"
 
 namespace dig::test {
@@ -21,11 +22,6 @@ const char* kFourTaps =
     "wait 3\ntap TreeCutting2.handle\n"
     "wait 3\ntap TreeCutting2.handle\n";
 
-Match enabled(const char* comp, const std::string& obj, bool on) {
-  return {{"comp", comp}, {"obj", obj}, {"on", on}};
-}
-Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
-Match loop(const char* source, const char* action) { return {{"source", source}, {"action", action}}; }
 Match move(const std::string& obj, float x, float y, float seconds) {
   return {{"obj", obj}, {"kind", "localMove"}, {"to", {x, y, 0}}, {"dur", seconds}};
 }

@@ -31,7 +31,6 @@ std::string dragToSlot(const std::string& id, const std::string& part) {
   return "drag " + partPath(id, part) + " to " + slotPath(id, part) + " 0.5\n";
 }
 
-
 Match shown(const std::string& obj, bool on) { return {{"obj", obj}, {"on", on}}; }
 
 std::vector<std::string> soundsSince(GameRun& run, double t) {
