@@ -98,7 +98,7 @@ bool Autoplay::betweenFrames() {
   watchWashing();
   if (finger_.dragging()) {
     finger_.step();
-  } else if (!closeAdvertisement()) {
+  } else if (!closeAdvertisement() && (engine_.frame() % kLookEvery == 0 || finger_.holding())) {
     current_ = nullptr;
     for (auto& s : screens_)
       if (s->applies()) {

@@ -39,6 +39,9 @@ class ScreenPlay {
 class Autoplay {
  public:
   static constexpr double kStuckAfter = 120;
+  // It looks at the screen every few frames, quicker than any child (a drag or a hold is followed
+  // every frame): looking is most of what a whole game costs headless.
+  static constexpr long kLookEvery = 4;
   // Headless it ends once every house is built; in a window (`stayAtEnd`) it stays on the house
   // screen.
   Autoplay(Engine& engine, bool stayAtEnd);
