@@ -66,7 +66,7 @@ void SoundManager2::declare(Fields& f) {
                           {"StopTreeCuttingSound", &SoundManager2::StopTreeCuttingSound},
                           {"PlayblowerSound", &SoundManager2::PlayblowerSound},
                           {"StopblowerSound", &SoundManager2::StopblowerSound}})
-    f.method(name, [this, op] { std::invoke(op, this); });
+    f.method(name, [this, op = op] { std::invoke(op, this); });
 }
 
 void SoundManager2::awake() {
