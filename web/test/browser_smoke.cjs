@@ -1,7 +1,7 @@
 // Opens the built site in Debian's chromium at a tablet's size and plays it with real taps and
 // clicks: the privacy notice, the play control, house 1, a level opened by a rewarded advert, then
 // after a reload sub-level 1. Checks that sound starts at the first tap, that the canvas draws the
-// game letterboxed, and that what the game stores survives the reload.
+// game letterboxed, that what the game stores survives the reload, and that full screen waits for a tap.
 //
 //   node browser_smoke.cjs SITE_DIR NODE_GAME_JS OUT_DIR
 // (puppeteer-core comes from NODE_PATH.)
@@ -196,6 +196,16 @@ async function main() {
     console.log(`colours: ${JSON.stringify(stats)}`);
     check(stats.barColours === 1 && stats.colours >= 12 && stats.largest < 0.6,
           "the canvas draws the workshop, letterboxed");
+
+    // Full screen, asked for between taps, waits for the next tap: a browser refuses it otherwise.
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement === Module.canvas);
+    await page.keyboard.down("F11");
+    await pause(0.5);
+    check(!await fullScreen(), "no full screen without a tap");
+    await page.touchscreen.tap(W / 2, 5);
+    await page.keyboard.up("F11");
+    await pause(0.5);
+    check(await fullScreen(), "full screen from the next tap");
   } finally {
     await browser.close();
     server.close();
