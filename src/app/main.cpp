@@ -10,8 +10,20 @@
 
 using namespace dig;
 
-int main(int argc, char** argv) {
+namespace {
+// Everything a run needs, on the heap: in a browser, the frames come after main has been left.
+struct Run {
   Options o;
+  Engine engine;
+  std::unique_ptr<Player> player;
+  std::unique_ptr<Autoplay> autoplay;
+  std::unique_ptr<Renderer> renderer;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto run = std::make_unique<Run>();
+  Options& o = run->o;
   std::string error;
   if (!parseOptions(argc, argv, o, error)) {
     std::cerr << "dig-and-build: " << error << "\n";
@@ -21,11 +33,11 @@ int main(int argc, char** argv) {
     std::cout << helpText();
     return 0;
   }
-  Engine engine;
+  Engine& engine = run->engine;
   registerGameScripts(engine);
   engine.app().setQuietLog(!o.verbose);
 
-  std::unique_ptr<Player> player;
+  std::unique_ptr<Player>& player = run->player;
   if (o.play) {
     player = std::make_unique<Player>(engine);
     if (!player->load(*o.play, error)) {
@@ -38,7 +50,7 @@ int main(int argc, char** argv) {
     std::cerr << "dig-and-build: " << err << "\n";
     return 2;
   }
-  std::unique_ptr<Autoplay> autoplay;
+  std::unique_ptr<Autoplay>& autoplay = run->autoplay;
   if (o.autoplay) autoplay = std::make_unique<Autoplay>(engine, !o.headless);
   if (o.headless) return runHeadless(engine, o, player.get(), autoplay.get());
 
@@ -48,16 +60,15 @@ int main(int argc, char** argv) {
   w.speed = o.speed;
   w.windowed = o.windowed;
   w.safeArea = o.safeArea;
-  std::unique_ptr<Renderer> renderer;
-  auto between = [&]() {
-    if (player) {
-      if (renderer) player->setRenderer(renderer.get());
-      if (!player->betweenFrames()) return false;
+  auto between = [r = run.get()]() {
+    if (r->player) {
+      if (r->renderer) r->player->setRenderer(r->renderer.get());
+      if (!r->player->betweenFrames()) return false;
     }
-    if (autoplay && !autoplay->betweenFrames()) return false;
-    return !(o.maxSeconds && engine.time() + 1e-9 >= *o.maxSeconds);
+    if (r->autoplay && !r->autoplay->betweenFrames()) return false;
+    return !(r->o.maxSeconds && r->engine.time() + 1e-9 >= *r->o.maxSeconds);
   };
-  int code = runWindow(engine, w, between, &renderer);
+  int code = runWindow(engine, w, between, &run->renderer);
   if (player && code == 0) code = player->exitCode();
   if (autoplay && code == 0) code = autoplay->exitCode();
   return code;

@@ -1,8 +1,10 @@
 #include "platform/value_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace dig {
 
@@ -60,8 +62,13 @@ std::string readNumber(std::string_view text, const NumberRange& range, double& 
     if (ec != std::errc() || end != s.data() + s.size()) return expected;
     v = static_cast<double>(n);
   } else {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return expected;
+    // strtod rather than from_chars, which the browser build's library lacks for doubles; the text
+    // is plain decimal by now, and the game never changes the C locale.
+    std::string copy(s);
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size()) return expected;
   }
   return inRange(v, range, out);
 }

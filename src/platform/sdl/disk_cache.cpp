@@ -23,12 +23,14 @@ DiskCache::DiskCache(std::optional<std::string> dir) {
     dir_ = *dir;
     return;
   }
+#ifndef __EMSCRIPTEN__  // a browser has no disk to keep, and no thread to write one
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
   if (xdg && *xdg)
     dir_ = std::string(xdg) + "/dig-and-build/sprites";
   else if (home && *home)
     dir_ = std::string(home) + "/.cache/dig-and-build/sprites";
+#endif
 }
 
 DiskCache::~DiskCache() {

@@ -1,6 +1,12 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <map>
+#include <optional>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/draw.h"
 #include "platform/engine.h"
@@ -81,99 +87,174 @@ void openSound(Engine& engine) {
   engine.setAudio(std::make_unique<SilentAudio>());
 }
 
+#ifndef __EMSCRIPTEN__
 // Frames come at the display's rate; with no vsync, about 60 a second instead of as many as can be drawn.
 void pace(bool vsync, Uint64 frameStart) {
   if (vsync) return;
   double spent = double(SDL_GetPerformanceCounter() - frameStart) / SDL_GetPerformanceFrequency();
   if (spent < 1 / 60.0) SDL_Delay(static_cast<Uint32>((1 / 60.0 - spent) * 1000));
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The browser keeps files in memory only; the store's folder goes to IndexedDB whenever the store
+// has changed, so a reload or a closed tab loses no opened house.
+class PrefsKeeper {
+ public:
+  void frameDone(const PreferenceStore& prefs) {
+    if (prefs.values() == synced_) return;
+    synced_ = prefs.values();
+    EM_ASM(FS.syncfs(
+        false, function(e) {
+          if (e) console.warn("dig-and-build: the preferences could not be saved", e);
+        }););
+  }
+
+ private:
+  std::map<std::string, int> synced_;
+};
+#else
+struct PrefsKeeper {
+  void frameDone(const PreferenceStore&) {}
+};
+#endif
+
+// One run of frames in a window, held in one object: a desktop calls its frames in a loop, the
+// browser from its own animation loop once the start has returned.
+class WindowRun {
+ public:
+  WindowRun(Engine& engine, const WindowOptions& options, std::function<bool()> betweenFrames,
+            std::unique_ptr<Renderer>* rendererOut)
+      : engine_(engine),
+        options_(options),
+        betweenFrames_(std::move(betweenFrames)),
+        renderer_(rendererOut ? *rendererOut : local_) {}
+  // Nothing outlives the window: the renderer and the sound go now, the callbacks with them.
+  ~WindowRun() {
+    engine_.app().setResolutionHandler(nullptr);
+    engine_.app().setUrlOpener(nullptr);
+    engine_.setAudio(std::make_unique<SilentAudio>());
+    renderer_.reset();
+  }
+
+  // False, having said why, when no window could be opened.
+  bool open() {
+    std::string why = window_.open(options_);
+    sdlRenderer_ = why.empty() ? makeWindowRenderer(window_.get(), vsync_) : nullptr;
+    if (why.empty() && !sdlRenderer_) why = SDL_GetError();
+    if (!why.empty()) {
+      std::cerr << "dig-and-build: no display could be opened (" << why
+                << "); run with --headless to play without a window\n";
+      return false;
+    }
+    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
+    openSound(engine_);
+    pause_.emplace(engine_.audio());
+    followSize(engine_, options_, window_.get(), sdlRenderer_, pointer_);
+    engine_.app().setUrlOpener([](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0)
+        std::cerr << "dig-and-build: cannot open " << url << " (" << SDL_GetError() << ")\n";
+    });
+    // A browser goes full screen only from a tap: SDL keeps the request until the next one.
+    engine_.app().setResolutionHandler([this](int w, int h, bool full) {
+      if (full && !options_.windowed) return window_.setFullScreen(true);
+      window_.setFullScreen(false);
+      if (w > 0 && h > 0) SDL_SetWindowSize(window_.get(), w, h);
+    });
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+
+  // Handles the window's events, then steps and draws one frame. False when the run is over.
+  bool frame() {
+#ifndef __EMSCRIPTEN__
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    // Put away, the game waits for the window's return without spinning.
+    if (pause_->paused()) SDL_WaitEventTimeout(nullptr, 100);
+#endif
+    for (SDL_Event e; SDL_PollEvent(&e);) {
+      if (!pause_->paused() && pointer_.handle(e, engine_.input())) continue;
+      if (e.type == SDL_QUIT) return false;
+      if (e.type == SDL_WINDOWEVENT) windowEvent(e.window.event);
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_F11) window_.setFullScreen(!window_.fullScreen());
+        if (e.key.keysym.sym == SDLK_ESCAPE) window_.setFullScreen(false);
+      }
+    }
+    if (pause_->paused()) return true;
+    if (!betweenFrames_()) return false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (pause_->resumed()) last_ = now;
+    double dt = std::min(0.1, double(now - last_) / SDL_GetPerformanceFrequency());
+    last_ = now;
+    engine_.step(dt * options_.speed);
+    renderer_->draw(buildDrawList(engine_));
+    SDL_RenderPresent(sdlRenderer_);
+    prefs_.frameDone(engine_.prefs());
+#ifndef __EMSCRIPTEN__
+    pace(vsync_, frameStart);
+#endif
+    return true;
+  }
+
+ private:
+  void windowEvent(Uint8 event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        followSize(engine_, options_, window_.get(), sdlRenderer_, pointer_);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        pause_->setFocused(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        pause_->setFocused(true);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        pause_->setMinimised(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        pause_->setMinimised(false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  Engine& engine_;
+  WindowOptions options_;
+  std::function<bool()> betweenFrames_;
+  std::unique_ptr<Renderer> local_;
+  std::unique_ptr<Renderer>& renderer_;
+  Window window_;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  bool vsync_ = false;
+  sdl::PointerRouter pointer_;
+  std::optional<WindowPause> pause_;
+  PrefsKeeper prefs_;
+  Uint64 last_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* run) {
+  if (static_cast<WindowRun*>(run)->frame()) return;
+  emscripten_cancel_main_loop();
+  delete static_cast<WindowRun*>(run);
+}
+#endif
 
 }  // namespace
 
 int runWindow(Engine& engine, const WindowOptions& options, const std::function<bool()>& betweenFrames,
               std::unique_ptr<Renderer>* rendererOut) {
-  Window window;
-  bool vsync = false;
-  std::string why = window.open(options);
-  SDL_Renderer* sdlRenderer = why.empty() ? makeWindowRenderer(window.get(), vsync) : nullptr;
-  if (why.empty() && !sdlRenderer) why = SDL_GetError();
-  if (!why.empty()) {
-    std::cerr << "dig-and-build: no display could be opened (" << why
-              << "); run with --headless to play without a window\n";
-    return 2;
+  auto run = std::make_unique<WindowRun>(engine, options, betweenFrames, rendererOut);
+  if (!run->open()) return 2;
+#ifdef __EMSCRIPTEN__
+  // Never returns: the browser calls each frame at its display's rate.
+  emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 1);
+#endif
+  while (run->frame()) {
   }
-  std::unique_ptr<Renderer> local;
-  std::unique_ptr<Renderer>& renderer = rendererOut ? *rendererOut : local;
-  renderer = std::make_unique<sdl::SdlRenderer>(sdlRenderer, nullptr, engine.assets());
-
-  openSound(engine);
-  sdl::PointerRouter pointer;
-  followSize(engine, options, window.get(), sdlRenderer, pointer);
-  engine.app().setUrlOpener([](const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0)
-      std::cerr << "dig-and-build: cannot open " << url << " (" << SDL_GetError() << ")\n";
-  });
-  engine.app().setResolutionHandler([&](int w, int h, bool full) {
-    if (full && !options.windowed) return window.setFullScreen(true);
-    window.setFullScreen(false);
-    if (w > 0 && h > 0) SDL_SetWindowSize(window.get(), w, h);
-  });
-
-  int code = 0;
-  WindowPause pause(engine.audio());
-  Uint64 last = SDL_GetPerformanceCounter();
-  for (bool running = true; running;) {
-    Uint64 frameStart = SDL_GetPerformanceCounter();
-    // Put away, the game waits for the window's return without spinning.
-    if (pause.paused()) SDL_WaitEventTimeout(nullptr, 100);
-    for (SDL_Event e; SDL_PollEvent(&e);) {
-      if (!pause.paused() && pointer.handle(e, engine.input())) continue;
-      if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT) {
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            followSize(engine, options, window.get(), sdlRenderer, pointer);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            pause.setFocused(false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            pause.setFocused(true);
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            pause.setMinimised(true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-            pause.setMinimised(false);
-            break;
-          default:
-            break;
-        }
-      }
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_F11) window.setFullScreen(!window.fullScreen());
-        if (e.key.keysym.sym == SDLK_ESCAPE) window.setFullScreen(false);
-      }
-    }
-    if (!running) break;
-    if (pause.paused()) continue;
-    if (!betweenFrames()) break;
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (pause.resumed()) last = now;
-    double dt = std::min(0.1, double(now - last) / SDL_GetPerformanceFrequency());
-    last = now;
-    engine.step(dt * options.speed);
-    renderer->draw(buildDrawList(engine));
-    SDL_RenderPresent(sdlRenderer);
-    pace(vsync, frameStart);
-  }
-
-  // Nothing outlives the window: the renderer and the sound go now, the callbacks with them.
-  engine.app().setResolutionHandler(nullptr);
-  engine.app().setUrlOpener(nullptr);
-  engine.setAudio(std::make_unique<SilentAudio>());
-  renderer.reset();
-  return code;
+  return 0;
 }
 
 }  // namespace dig
