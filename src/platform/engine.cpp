@@ -21,7 +21,6 @@ Engine::Engine()
       scheduler_(time_, frame_),
       tweens_(time_, trace_),
       input_(*this),
-      contacts_(*this),
       world_(*this) {}
 
 Engine::~Engine() = default;

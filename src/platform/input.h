@@ -56,14 +56,12 @@ class Input {
 // Contact-start events between enabled colliders on active objects, checked every frame.
 class Contacts {
  public:
-  explicit Contacts(Engine& engine) : engine_(engine) {}
   void tick();
   // Colliders come and go with their objects' activation, so a frame looks only at live ones.
   void add(Collider& c);
   void remove(Collider& c);
 
  private:
-  Engine& engine_;
   std::vector<Weak<Collider>> live_;
   std::set<std::pair<const void*, const void*>> touching_;
 };
