@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 int runOnce(const fs::path& dir, const fs::path& cache) {
   fs::path play = dir / "first.play";
   std::ofstream(play) << "screenshot " << (dir / "first.png").string() << "\nquit\n";
-  std::vector<std::string> args = {DIG_BINARY, "--headless", "--play", play.string(), "--prefs",
-                                   (dir / "prefs.json").string()};
+  std::vector<std::string> args = {DIG_BINARY,    "--headless", "--play",
+                                   play.string(), "--prefs",    (dir / "prefs.json").string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
