@@ -1,9 +1,11 @@
 #include "platform/assets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace dig {
 
@@ -70,11 +72,19 @@ std::optional<std::string> Assets::spriteFile(const std::string& name) const {
 }
 
 namespace {
+// The first bytes of a file, read plainly: a scene's first load looks at every sprite it names.
+std::string fileHead(const std::string& file, size_t bytes) {
+  std::string head(bytes, '\0');
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  ssize_t n = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return head;
+}
+
 Vec2 svgSize(const std::string& file) {
-  std::ifstream in(file);
-  std::string head(4096, '\0');
-  in.read(head.data(), head.size());
-  head.resize(static_cast<size_t>(in.gcount()));
+  std::string head = fileHead(file, 4096);
   size_t svg = head.find("<svg");
   if (svg == std::string::npos) return {};
   size_t end = head.find('>', svg);
@@ -106,10 +116,9 @@ Vec2 svgSize(const std::string& file) {
 }
 
 Vec2 pngSize(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char h[24] = {};
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  if (in.gcount() < 24) return {};
+  std::string head = fileHead(file, 24);
+  if (head.size() < 24) return {};
+  const auto* h = reinterpret_cast<const unsigned char*>(head.data());
   auto be = [&](int i) { return float((h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3]); };
   return {be(16), be(20)};
 }
