@@ -109,10 +109,14 @@ void reportComplete(Engine& engine) {
                                               "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
 }
 
-void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {
-  spinWheels(truck, wheels, false);
+void idle(Engine& engine, GameObject* truck) {
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
   silenceEngine(truck);
+}
+
+void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {
+  spinWheels(truck, wheels, false);
+  idle(engine, truck);
 }
 
 void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,

@@ -56,6 +56,8 @@ void celebrate();
 // Tells the analytics service that the current sub-level of the current house is complete.
 void reportComplete(Engine& engine);
 
+// The standing truck's own engine sound gives way to the site's idle loop.
+void idle(Engine& engine, GameObject* truck);
 // The truck stands: its wheels stop and the site's idle loop takes over from its own engine sound.
 void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels);
 // The same, and then the prompt (a handle and its hint) comes.

@@ -39,8 +39,7 @@ template <class House>
 Sequence DecoreHouse<House>::wait() {
   co_await dig::wait(2);
   spinWheels(false);
-  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::silenceEngine(truck);
+  site::idle(engine(), truck);
   site::showPrompt(tap, Indicator, true);
 }
 

@@ -50,8 +50,7 @@ void DemolishHouse2::start() {
 Sequence DemolishHouse2::wait() {
   co_await dig::wait(2);
   spinWheels(false);
-  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::silenceEngine(truck);
+  site::idle(engine(), truck);
   offerHandle(true);
 }
 

@@ -35,8 +35,7 @@ Sequence LandPlowing2::wait() {
   playGrass("grass");
   co_await dig::wait(1);
   spinWheels(false);
-  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::silenceEngine(truck);
+  site::idle(engine(), truck);
   offerHandle(true);
 }
 
@@ -82,13 +81,8 @@ Sequence LandPlowing2::wait2() {
   // The plowing animation lets go of the tractor before the drive-off moves it.
   enableTruckAnimation(false);
   site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  site::celebrate();
-  if (auto* s = site::sound(engine())) {
-    s->PlaylevelWinSound();
-    s->StopTruckIdleSound();
-    s->PlayTruckExitSound();
-    s->StopGrassCuttingSound();
-  }
+  site::finishJob(engine());
+  if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

@@ -35,8 +35,7 @@ void stoneRemoving2::start() {
 Sequence stoneRemoving2::wait() {
   co_await dig::wait(kDriveSeconds);
   spinWheels(false);
-  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::silenceEngine(truck);
+  site::idle(engine(), truck);
   site::offerHandle(handle, Indicator, true);
 }
 

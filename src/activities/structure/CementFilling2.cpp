@@ -33,8 +33,7 @@ void CementFilling2::start() {
 Sequence CementFilling2::wait() {
   co_await dig::wait(1);
   spinWheels(false);
-  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::silenceEngine(truck);
+  site::idle(engine(), truck);
   if (count == 0) offerHandle(true);
 }
 

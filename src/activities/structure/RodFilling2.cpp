@@ -33,8 +33,7 @@ void RodFilling2::start() {
 Sequence RodFilling2::wait() {
   co_await dig::wait(2);
   spinWheels(false);
-  if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::silenceEngine(truck);
+  site::idle(engine(), truck);
   if (count == 0) showPrompt(true);
 }
 
