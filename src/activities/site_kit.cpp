@@ -4,7 +4,6 @@
 
 #include "flow/ConstructionManager2.h"
 #include "flow/Rotator.h"
-#include "flow/SelectionManager2.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
@@ -102,11 +101,6 @@ void celebrate() {
     if (director->taskComplete) director->taskComplete->play();
     if (director->levelComplete) director->levelComplete->play();
   }
-}
-
-void reportComplete(Engine& engine) {
-  engine.analytics().progression("complete", {"Main_Level" + std::to_string(SelectionManager2::HouseNum),
-                                              "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
 }
 
 void idle(Engine& engine, GameObject* truck) {

@@ -53,8 +53,6 @@ void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObj
 void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.
 void celebrate();
-// Tells the analytics service that the current sub-level of the current house is complete.
-void reportComplete(Engine& engine);
 
 // The standing truck's own engine sound gives way to the site's idle loop.
 void idle(Engine& engine, GameObject* truck);

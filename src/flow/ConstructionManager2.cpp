@@ -42,9 +42,6 @@ void ConstructionManager2::homeClick() {
   engine().ads().showInterstitial("TestAds");
 }
 
-void ConstructionManager2::OnClickNext() {
-  engine().analytics().progression("complete", {"Main_Level" + std::to_string(SelectionManager2::HouseNum),
-                                                "Sub_Level" + std::to_string(SelectionManager2::sceneNum)});
-}
+void ConstructionManager2::OnClickNext() { SelectionManager2::reportSubLevelComplete(engine()); }
 
 }  // namespace dig

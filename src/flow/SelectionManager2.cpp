@@ -108,4 +108,9 @@ void SelectionManager2::BackClick() {
   if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
 }
 
+void SelectionManager2::reportSubLevelComplete(Engine& engine) {
+  engine.analytics().progression(
+      "complete", {"Main_Level" + std::to_string(HouseNum), "Sub_Level" + std::to_string(sceneNum)});
+}
+
 }  // namespace dig

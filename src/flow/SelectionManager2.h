@@ -7,6 +7,8 @@
 
 namespace dig {
 
+class Engine;
+
 // The house selection screen: a carousel of house cards, a levels panel per house, and the
 // selection state every later scene reads.
 class SelectionManager2 : public Script {
@@ -27,6 +29,8 @@ class SelectionManager2 : public Script {
   static void resetSelection();
   // The truck every later scene shows for a sub-level; -1 when the plan has none.
   static int truckIndex(int sub);
+  // Tells the analytics service that the current sub-level of the current house is complete.
+  static void reportSubLevelComplete(Engine& engine);
 
   GameObject* home = nullptr;
   std::vector<GameObject*> selection;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "activities/site_kit.h"
+#include "flow/SelectionManager2.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
 
@@ -101,7 +102,7 @@ Sequence TreeCutting2::grabTree(int index) {
   driveOut();
   co_await dig::wait(2);
   site::setActive(loading, true);
-  site::reportComplete(engine());
+  SelectionManager2::reportSubLevelComplete(engine());
 }
 
 // Both drive off to the right; the loader, with less far to go, is gone two seconds before the cutter.
