@@ -42,7 +42,6 @@ void Assets::setRoot(std::string root) {
   spriteFiles_.clear();
   sizes_.clear();
   clipFiles_.clear();
-  parsed_.clear();
 }
 
 namespace {
@@ -131,15 +130,6 @@ Vec2 Assets::nativeSize(const std::string& name) const {
   if (auto f = spriteFile(name)) s = f->ends_with(".svg") ? svgSize(*f) : pngSize(*f);
   sizes_[name] = s;
   return s;
-}
-
-const nlohmann::json* Assets::parsed(const std::string& file) const {
-  auto it = parsed_.find(file);
-  return it == parsed_.end() ? nullptr : &it->second;
-}
-
-const nlohmann::json& Assets::keepParsed(const std::string& file, nlohmann::json data) {
-  return parsed_[file] = std::move(data);
 }
 
 std::optional<std::string> Assets::clipFile(const std::string& name) const {

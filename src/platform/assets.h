@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/math.h"
 
 namespace dig {
@@ -25,16 +23,11 @@ class Assets {
   Vec2 nativeSize(const std::string& name) const;
   std::optional<std::string> clipFile(const std::string& name) const;
 
-  // Scene files as parsed, kept for the run: the data does not change while the game runs.
-  const nlohmann::json* parsed(const std::string& file) const;
-  const nlohmann::json& keepParsed(const std::string& file, nlohmann::json data);
-
  private:
   std::string root_;
   mutable std::map<std::string, std::optional<std::string>> spriteFiles_;
   mutable std::map<std::string, Vec2> sizes_;
   mutable std::map<std::string, std::optional<std::string>> clipFiles_;
-  std::map<std::string, nlohmann::json> parsed_;
 };
 
 // Only plain names: letters, digits, '_', '-', ' ', '(', ')', '.', with '/' between parts, and no "..".

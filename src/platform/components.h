@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class Image : public Component {
  public:
   static constexpr const char* kTypeName = "Image";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
 
   const std::string& sprite() const { return sprite_; }
   void setSprite(const std::string& s);
@@ -52,6 +54,7 @@ class Text : public Component {
  public:
   static constexpr const char* kTypeName = "Text";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Text>(*this); }
   enum class Align { Left, Centre, Right };
 
   const std::string& text() const { return text_; }
@@ -71,6 +74,7 @@ class Button : public Component {
  public:
   static constexpr const char* kTypeName = "Button";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Button>(*this); }
 
   bool interactable() const { return interactable_; }
   void setInteractable(bool on) { interactable_ = on; }
@@ -88,12 +92,14 @@ class Mask : public Component {
  public:
   static constexpr const char* kTypeName = "Mask";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Mask>(*this); }
 };
 
 class AudioSource : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<AudioSource>(*this); }
   ~AudioSource() override;
 
   std::string clip;
@@ -124,6 +130,7 @@ class Collider : public Component {
  public:
   static constexpr const char* kTypeName = "Collider";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Collider>(*this); }
   ~Collider() override;
   enum class Shape { Box, Circle };
   Shape shape = Shape::Box;
@@ -167,6 +174,7 @@ class ParticleEffect : public Component {
  public:
   static constexpr const char* kTypeName = "ParticleEffect";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<ParticleEffect>(*this); }
 
   ParticleSettings settings;
   bool playOnAwake = false;
@@ -206,6 +214,7 @@ class TweenAnimation : public Component {
  public:
   static constexpr const char* kTypeName = "TweenAnimation";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<TweenAnimation>(*this); }
   enum class Kind { LocalMove, Scale, Rotate, Fade };
   enum class LoopType { Restart, Yoyo };
 
@@ -256,6 +265,7 @@ class AnimationController : public Component {
  public:
   static constexpr const char* kTypeName = "AnimationController";
   std::string typeName() const override { return kTypeName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<AnimationController>(*this); }
 
   std::map<std::string, AnimationState> states;
   std::string defaultState;

@@ -45,7 +45,12 @@ class Weak {
 
 class Component {
  public:
+  Component() = default;
+  Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+  // A fresh, unattached copy as scene data left it: a scene built again copies its components
+  // instead of reading their data once more. Scripts are made anew, not copied.
+  virtual std::unique_ptr<Component> clone() const { return nullptr; }
   // The name the trace and dump use for this kind of component.
   virtual std::string typeName() const = 0;
 
@@ -62,6 +67,8 @@ class Component {
   const Lifetime& lifetime() const { return lifetime_; }
 
  protected:
+  // The copy has a life of its own and no object yet.
+  Component(const Component& other) : enabled_(other.enabled_) {}
   bool attached() const { return object_ != nullptr; }
   // Called when the component's effective state (enabled and object active) changes.
   virtual void onActivation(bool /*on*/) {}
