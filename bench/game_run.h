@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"
@@ -14,31 +15,39 @@
 
 namespace dig::bench {
 
-// The game headless in `scene` as `--select H:S` picks it, on a fresh preference store, playing
-// `commands`; returns an error message, empty when the play file ran to its end.
-inline std::string playGame(Engine& engine, const char* scene, const char* select,
-                            const std::string& commands) {
+// The game headless as the options set it up, on a fresh preference store, driven by the player or
+// the autoplayer; returns an error message, empty when it ran to its end.
+inline std::string runGame(Engine& engine, Options o, Player* player, bool autoplay) {
   auto dir = std::filesystem::temp_directory_path() / ("dig-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::string playFile = (dir / "bench.play").string();
-  std::ofstream(playFile) << commands;
   registerGameScripts(engine);
   engine.app().setQuietLog(true);
-  Options o;
   o.headless = true;
-  o.start = scene;
-  o.select = {select[0] - '0', std::atoi(select + 2)};
   o.prefs = (dir / "prefs.json").string();
   o.adsFill = false;
-  o.maxSeconds = 600;
   std::filesystem::remove(*o.prefs);
   SelectionManager2::resetSelection();
   if (std::string err = setUpSession(engine, o); !err.empty()) return err;
-  Player player(engine);
-  std::string err;
-  if (!player.load(playFile, err)) return err;
-  if (runHeadless(engine, o, &player) != 0) return player.message();
+  std::unique_ptr<Autoplay> autoplayer = autoplay ? std::make_unique<Autoplay>(engine, false) : nullptr;
+  if (int code = runHeadless(engine, o, player, autoplayer.get()); code != 0)
+    return player ? player->message() : "the autoplayer stopped with code " + std::to_string(code);
   return {};
 }
+
+// The game headless in `scene` as `--select H:S` picks it, playing `commands`.
+inline std::string playGame(Engine& engine, const char* scene, const char* select,
+                            const std::string& commands) {
+  Player player(engine);
+  std::string err;
+  if (!player.parse("bench.play", commands, err)) return err;
+  Options o;
+  o.start = scene;
+  o.select = {select[0] - '0', std::atoi(select + 2)};
+  o.maxSeconds = 600;
+  return runGame(engine, o, &player, false);
+}
+
+// The whole game from launch, played by the autoplayer.
+inline std::string autoplayGame(Engine& engine) { return runGame(engine, Options{}, nullptr, true); }
 
 }  // namespace dig::bench

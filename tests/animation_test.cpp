@@ -30,7 +30,7 @@ struct AnimationTest : ::testing::Test {
     anim = a.get();
     truck->addComponent(std::move(a));
     anim->resolveTargets();
-    g.engine.world().ticking().emplace_back(anim);
+    g.engine.world().registerWalked(*anim);
   }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/components.h"
+#include "platform/loader.h"
 #include "test_support.h"
 
 namespace dig::test {
@@ -22,6 +24,35 @@ TEST(Lifecycle, CreatedEnabledThenStartOnTheNextFrameBeforeUpdate) {
                                                      "child:update@1", "child:update@2"}));
   // An inactive object is created with its scene but neither enabled nor started.
   EXPECT_EQ(only("hidden"), (std::vector<std::string>{"hidden:awake@0"}));
+}
+
+// A frame walks only what is live, in scene order: what an animation shows takes its first step in
+// the same frame when it comes later in that order, and what it hides stops at once.
+TEST(Lifecycle, WhatAnAnimationShowsOrHidesTicksFromThatVeryFrame) {
+  TestGame g;
+  const char* scene = R"({"objects": [{"name": "Show",
+    "components": [{"type": "AnimationController", "states": {
+      "show": {"tracks": [{"target": "Pulse", "prop": "active", "keys": [[0, true]]}]},
+      "hide": {"tracks": [{"target": "Pulse", "prop": "active", "keys": [[0, false]]}]}}}],
+    "children": [{"name": "Pulse", "active": false, "components": [
+      {"type": "TweenAnimation", "kind": "scale", "to": 2, "duration": 1, "autoplay": true}]}]}]})";
+  g.engine.world().adopt(SceneReader(g.engine).loadText(scene, "show.json"), "Show");
+  auto* controller = g.at("Show").get<AnimationController>();
+  GameObject& pulse = *g.at("Show").child(0);
+  auto* tween = pulse.get<TweenAnimation>();
+  g.frames(3);
+  EXPECT_FALSE(tween->playing());
+  controller->play("show");
+  g.frames(1);
+  EXPECT_TRUE(pulse.activeSelf());
+  EXPECT_TRUE(tween->playing());
+  float grown = pulse.localScale().x;
+  EXPECT_GT(grown, 1.f);
+  controller->play("hide");
+  g.frames(1);
+  EXPECT_FALSE(pulse.activeSelf());
+  g.frames(5);
+  EXPECT_EQ(pulse.localScale().x, grown);
 }
 
 TEST(Lifecycle, EffectiveActivationFollowsTheParents) {

@@ -32,17 +32,6 @@ void Engine::stepFixed() {
   step(-1);
 }
 
-namespace {
-template <class T, class F>
-void eachLive(std::vector<Weak<T>>& list, F f) {
-  // Entries may be added while walking; those wait for the next frame.
-  size_t n = list.size();
-  for (size_t i = 0; i < n; ++i)
-    if (T* p = list[i].get()) f(*p);
-  std::erase_if(list, [](const Weak<T>& w) { return !w; });
-}
-}  // namespace
-
 void Engine::step(double dt) {
   if (dt >= 0) {
     ++frame_;
@@ -64,16 +53,13 @@ void Engine::step(double dt) {
     s->start();
   }
 
-  eachLive(world_.updaters(), [](Script& s) {
-    if (s.started() && s.isActiveAndEnabled()) s.update();
+  world_.eachUpdater([](Script& s) {
+    if (s.started()) s.update();
   });
 
   scheduler_.tick();
   tweens_.tick();
-  eachLive(world_.ticking(), [this](Component& c) {
-    if (!c.isActiveAndEnabled()) return;
-    c.tick(dt_);
-  });
+  world_.eachTicking([this](Component& c) { c.tick(dt_); });
   contacts_.tick();
   ads_.tick();
   world_.endOfFrame();

@@ -235,8 +235,10 @@ void Contacts::remove(Collider& c) {
 }
 
 void Contacts::tick() {
-  std::vector<Collider*> live;
-  std::vector<size_t> listeners;
+  std::vector<Collider*>& live = active_;
+  std::vector<size_t>& listeners = listeners_;
+  live.clear();
+  listeners.clear();
   std::erase_if(live_, [](const Weak<Collider>& w) { return !w; });
   for (auto& w : live_)
     if (Collider* c = w.get(); c->isActiveAndEnabled()) {

@@ -64,6 +64,9 @@ class Contacts {
  private:
   std::vector<Weak<Collider>> live_;
   std::set<std::pair<const void*, const void*>> touching_;
+  // Kept from frame to frame so that a frame allocates nothing: this runs every frame of every scene.
+  std::vector<Collider*> active_;
+  std::vector<size_t> listeners_;
 };
 
 }  // namespace dig

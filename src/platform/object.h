@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ class Component {
   GameObject* object_ = nullptr;
   bool enabled_ = true;
   Lifetime lifetime_;
+  // Its place among the components the world walks every frame (0: not one of them).
+  enum class Walked : uint8_t { No, Updates, Ticks } walked_ = Walked::No;
+  uint64_t walkOrder_ = 0;
 };
 
 // The anchored rectangle of an interface object, laid out inside its parent's rectangle.

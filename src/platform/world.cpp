@@ -153,14 +153,30 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::str
 
 void World::registerTree(GameObject& o) {
   for (auto& c : o.components_) {
-    if (auto* s = dynamic_cast<Script*>(c.get())) {
-      if (s->updates()) updaters_.emplace_back(s);
-    } else if (dynamic_cast<AnimationController*>(c.get()) || dynamic_cast<TweenAnimation*>(c.get())) {
-      ticking_.emplace_back(c.get());
-    }
+    registerWalked(*c);
     if (auto* a = dynamic_cast<AnimationController*>(c.get())) a->resolveTargets();
   }
   for (auto& ch : o.children_) registerTree(*ch);
+}
+
+void World::registerWalked(Component& c) {
+  if (auto* s = dynamic_cast<Script*>(&c)) {
+    if (!s->updates()) return;
+    c.walked_ = Component::Walked::Updates;
+  } else if (dynamic_cast<AnimationController*>(&c) || dynamic_cast<TweenAnimation*>(&c)) {
+    c.walked_ = Component::Walked::Ticks;
+  } else {
+    return;
+  }
+  c.walkOrder_ = ++registered_;
+  if (c.isActiveAndEnabled()) listWalked(c);
+}
+
+void World::listWalked(Component& c) {
+  if (c.walked_ == Component::Walked::Updates)
+    updaters_.list(static_cast<Script&>(c), c.walkOrder_);
+  else if (c.walked_ == Component::Walked::Ticks)
+    ticking_.list(c, c.walkOrder_);
 }
 
 void World::awakeTree(GameObject& o, bool parentEffective) {
@@ -180,6 +196,7 @@ void World::notify(GameObject& o, bool on) {
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component* c = o.components_[i].get();
     if (!c->enabled()) continue;
+    if (on) listWalked(*c);
     if (auto* s = dynamic_cast<Script*>(c)) {
       if (!s->awoken_) continue;
       if (on) {
@@ -218,6 +235,7 @@ void World::activationChanged(GameObject& o) {
 }
 
 void World::componentToggled(Component& c, bool on) {
+  if (on) listWalked(c);
   if (auto* s = dynamic_cast<Script*>(&c)) {
     if (!s->awoken_) return;
     if (on) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/live_list.h"
 #include "platform/object.h"
 
 namespace dig {
@@ -67,8 +68,18 @@ class World {
 
   // Scripts waiting for their first frame.
   std::vector<Weak<Script>>& pendingStarts() { return pendingStarts_; }
-  std::vector<Weak<Script>>& updaters() { return updaters_; }
-  std::vector<Weak<Component>>& ticking() { return ticking_; }
+  // Makes a component walked every frame if it is of a kind that is (an updating script, an
+  // animation, a tween): a scene load does it for its objects, a test for components added by hand.
+  void registerWalked(Component& c);
+  // The live updating scripts and the live animations and tweens, in scene order.
+  template <class F>
+  void eachUpdater(F f) {
+    updaters_.walk(registered_, f);
+  }
+  template <class F>
+  void eachTicking(F f) {
+    ticking_.walk(registered_, f);
+  }
 
  private:
   void unloadScene();
@@ -87,8 +98,10 @@ class World {
   std::optional<std::string> pending_;
   std::vector<GameObject*> doomed_;
   std::vector<Weak<Script>> pendingStarts_;
-  std::vector<Weak<Script>> updaters_;
-  std::vector<Weak<Component>> ticking_;
+  void listWalked(Component& c);
+  LiveList<Script> updaters_;
+  LiveList<Component> ticking_;
+  uint64_t registered_ = 0;
   int loadCount_ = 0;
   std::string lastError_;
 };
