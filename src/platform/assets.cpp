@@ -39,7 +39,7 @@ std::string defaultDataRoot() {
 
 void Assets::setRoot(std::string root) {
   root_ = std::move(root);
-  spriteFiles_.clear();
+  spriteIndex_.reset();
   sizes_.clear();
   clipFiles_.clear();
 }
@@ -67,7 +67,25 @@ std::optional<std::string> lookUp(std::map<std::string, std::optional<std::strin
 }  // namespace
 
 std::optional<std::string> Assets::spriteFile(const std::string& name) const {
-  return lookUp(spriteFiles_, root_ + "/assets/sprites", name, {".svg", ".png"});
+  // One walk of the sprite folder answers every name: a scene's first reading asks for hundreds.
+  if (!spriteIndex_) {
+    spriteIndex_.emplace();
+    std::string dir = root_ + "/assets/sprites";
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      const fs::path& p = it->path();
+      std::string ext = p.extension().string();
+      if ((ext != ".svg" && ext != ".png") || !it->is_regular_file(ec)) continue;
+      std::string name = p.lexically_relative(dir).replace_extension().generic_string();
+      auto& file = (*spriteIndex_)[name];
+      if (file.empty() || ext == ".svg") file = p.string();
+    }
+  }
+  if (!isSafeRelativeName(name)) return std::nullopt;
+  auto it = spriteIndex_->find(name);
+  if (it == spriteIndex_->end()) return std::nullopt;
+  return it->second;
 }
 
 namespace {

@@ -25,7 +25,7 @@ class Assets {
 
  private:
   std::string root_;
-  mutable std::map<std::string, std::optional<std::string>> spriteFiles_;
+  mutable std::optional<std::map<std::string, std::string>> spriteIndex_;  // name → file
   mutable std::map<std::string, Vec2> sizes_;
   mutable std::map<std::string, std::optional<std::string>> clipFiles_;
 };
