@@ -117,6 +117,10 @@ class KnownFiles {
     std::lock_guard lock(mutex_);
     files_[key] = {std::move(text), std::move(plan)};
   }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    files_.clear();
+  }
 
  private:
   std::mutex mutex_;
@@ -631,6 +635,8 @@ std::shared_ptr<const FilePlan> ScenePlanner::scene(const std::string& file) {
   KnownFiles::get().keep(key, std::move(*text), plan);
   return plan;
 }
+
+void ScenePlanner::forgetAll() { KnownFiles::get().clear(); }
 
 std::shared_ptr<const FilePlan> ScenePlanner::sceneText(const std::string& text, const std::string& file) {
   json j;

@@ -123,6 +123,8 @@ class ScenePlanner {
   // Throws LoadError on the first fault.
   std::shared_ptr<const FilePlan> scene(const std::string& file);
   std::shared_ptr<const FilePlan> sceneText(const std::string& text, const std::string& file);
+  // Forgets every file read, so that the next reading of each is a first one, as a fresh start's is.
+  static void forgetAll();
 
  private:
   friend class PlanReader;
