@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "flow/SelectionManager2.h"
 #include "platform/components.h"
@@ -218,8 +220,9 @@ namespace {
 // Each tool and what it works on: the leaves blow away, the branches are cut, the sponge soaps
 // the bubbles that the brush then scrubs off, and the splash remover wipes the sprinkles.
 struct ToolJob {
-  const char* tool;
-  const char* target;
+  // Views, so that the look over every shown object compares lengths before letters.
+  std::string_view tool;
+  std::string_view target;
 };
 constexpr ToolJob kJobs[] = {{"blower", "leaves"},
                              {"cuttingTool", "branch"},
@@ -258,7 +261,7 @@ void ToolsPlay::act() {
   const double now = engine.time();
   if (auto [job, tool] = offered(engine); tool) {
     const ToolJob& j = *job;
-    waiting_ = std::string("the ") + j.tool + " to stop where it can be taken";
+    waiting_ = "the " + std::string(j.tool) + " to stop where it can be taken";
     auto at = look::centre(engine, *tool);
     if (!at) return;
     // A tool hops in on an arc: it is taken once it has landed.
@@ -268,12 +271,12 @@ void ToolsPlay::act() {
       stillSince_ = now;
       left_ = -1;
     }
-    auto targets = stillToDo(engine, j.target);
+    auto targets = stillToDo(engine, std::string(j.target));
     int left = static_cast<int>(targets.size());
     if (left_ >= 0 && left < left_) a_.movedOn();
     left_ = left;
     if (now - stillSince_ < kNotice || now < next_) return;
-    waiting_ = std::string("the ") + j.tool + " to be done with the " + j.target;
+    waiting_ = "the " + std::string(j.tool) + " to be done with the " + std::string(j.target);
     if (targets.empty() || !look::landsOn(engine, *tool)) return;
     GameObject* aim = *std::min_element(targets.begin(), targets.end(), [&](GameObject* x, GameObject* y) {
       return distance(look::centre(engine, *x).value_or(*at), *at) <
