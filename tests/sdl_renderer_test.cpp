@@ -179,6 +179,7 @@ TEST_F(SdlRendererTest, SpritesLandTheRightWayUpAtTheirPlace) {
       {"upright", 0, {1, 1}, {{200, 100, kBluePx}, {400, 100, kYellowPx}, {-20, 100, kBlackPx}}},
       {"turned a quarter", 90, {1, 1}, {{300, 0, kBluePx}, {300, 200, kYellowPx}, {300, 320, kBlackPx}}},
       {"mirrored", 0, {-1, 1}, {{200, 100, kYellowPx}, {400, 100, kBluePx}}},
+      {"mirrored and turned", 30, {-1, 1}, {{387, 150, kBluePx}, {213, 50, kYellowPx}, {-20, 100, kBlackPx}}},
       {"half size", 0, {0.5f, 0.5f}, {{250, 100, kBluePx}, {350, 100, kYellowPx}, {180, 100, kBlackPx}}},
   };
   for (const Case& c : cases) {

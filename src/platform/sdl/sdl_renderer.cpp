@@ -32,6 +32,33 @@ bool uprightQuad(const Mesh& m, SDL_FRect& out) {
   return true;
 }
 
+// A turned sprite's quad that SDL can draw as one turned copy: the whole texture, unskewed, small.
+// SDL's software renderer turns such a copy in one pass over the texture and one blit, several times
+// cheaper than its two triangles (a burst of spinning confetti is hundreds of them).
+struct Turned {
+  SDL_FRect dst;
+  double degrees;
+  bool mirrored;
+};
+bool turnedQuad(const Mesh& m, float maxEdge, Turned& out) {
+  if (m.vertices.size() != 4) return false;
+  constexpr float e = 1e-3f;
+  const MeshVertex &tl = m.vertices[0], &tr = m.vertices[1], &br = m.vertices[2], &bl = m.vertices[3];
+  auto at = [&](const MeshVertex& v, float u, float w) {
+    return std::fabs(v.uv.x - u) <= e && std::fabs(v.uv.y - w) <= e;
+  };
+  if (!at(tl, 0, 0) || !at(tr, 1, 0) || !at(br, 1, 1) || !at(bl, 0, 1)) return false;
+  Vec2 across = tr.pos - tl.pos, down = bl.pos - tl.pos;
+  float w = std::hypot(across.x, across.y), h = std::hypot(down.x, down.y);
+  if (w < 1 || h < 1 || w > maxEdge || h > maxEdge) return false;
+  if (std::fabs(across.x * down.x + across.y * down.y) > e * w * h) return false;
+  Vec2 centre = (tl.pos + br.pos) * 0.5f;
+  out.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
+  out.degrees = std::atan2(across.y, across.x) * 180 / 3.14159265358979;
+  out.mirrored = across.x * down.y - across.y * down.x < 0;
+  return true;
+}
+
 SDL_Rect snapped(const SDL_FRect& r) {
   int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
   int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
@@ -174,6 +201,23 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
     copy(*tex, src, dst, c.a == 255);
     return;
   }
+  constexpr float kMaxEdge = 256;
+  Turned turned;
+  if (tex && turnedQuad(mesh, kMaxEdge, turned)) {
+    SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex->texture, c.a);
+    // Sampled nearest, as the triangles are: SDL's filtered rotation costs as much as they do.
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(tex->texture, &mode);
+    SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(r, tex->texture, nullptr, &turned.dst, turned.degrees, nullptr,
+                      turned.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    // A batching renderer reads the mode when it draws, so the copy is drawn before it goes back.
+    SDL_RenderFlush(r);
+    SDL_SetTextureScaleMode(tex->texture, mode);
+    return;
+  }
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(r, &outW, &outH);
   Rect target{0, 0, float(outW), float(outH)};
@@ -183,7 +227,6 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
     cut = clipMesh(mesh, target);
     drawnMesh = &cut;
   }
-  constexpr float kMaxEdge = 256;
   if (hasLongEdge(*drawnMesh, kMaxEdge)) {
     cut = subdivide(*drawnMesh, kMaxEdge);
     drawnMesh = &cut;
