@@ -88,7 +88,8 @@ struct Folder {
     fs::create_directories(dir);
   }
   ~Folder() { fs::remove_all(dir); }
-  void forgetCache() const { fs::remove_all(dir / "cache"); }
+  // The game's own cache; what the system keeps there (Mesa's compiled shaders) stays.
+  void forgetCache() const { fs::remove_all(dir / "cache" / "dig-and-build"); }
 };
 
 // Headless, from the spawn until the first screenshot's frame has been drawn and read back: the
