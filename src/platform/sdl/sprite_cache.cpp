@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -158,6 +160,7 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
     int w, h;
     SDL_Surface* picture = nullptr;
     bool fresh = false;
+    Texture rows = {};
   };
   std::vector<Job> jobs;
   for (auto& [name, pixels] : wanted) {
@@ -168,21 +171,39 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
                     std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide)});
   }
   if (jobs.size() < 2) return;
+  // Textures belong to the renderer's thread, which makes each one as soon as its picture is ready,
+  // while the others are still being drawn.
   std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<size_t> done;
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();)
-      jobs[i].picture = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h, jobs[i].fresh);
+    for (size_t i; (i = next++) < jobs.size();) {
+      Job& j = jobs[i];
+      j.picture = rasterise(*j.sprite, j.w, j.h, j.fresh);
+      if (j.picture) findSolidRows(j.picture, j.rows);
+      std::lock_guard lock(mutex);
+      done.push_back(i);
+      ready.notify_one();
+    }
   };
-  size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+  size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
   for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
+  std::vector<bool> failed(jobs.size());
+  for (size_t adopted = 0; adopted < jobs.size(); ++adopted) {
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return done.size() > adopted; });
+    size_t i = done[adopted];
+    lock.unlock();
+    Job& j = jobs[i];
+    failed[i] = !j.picture || !adopt(*j.name, *j.sprite, j.picture, j.fresh, &j.rows);
+  }
   for (auto& t : threads) t.join();
-  // Textures belong to the renderer's thread.
-  for (Job& j : jobs)
-    if (!j.picture || !adopt(*j.name, *j.sprite, j.picture, j.fresh)) {
-      warnOnce("dig-and-build: sprite \"" + *j.name + "\" can't be drawn (" + SDL_GetError() + ")");
-      j.sprite->missing = true;
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (failed[i]) {
+      warnOnce("dig-and-build: sprite \"" + *jobs[i].name + "\" can't be drawn (" + SDL_GetError() + ")");
+      jobs[i].sprite->missing = true;
     }
 }
 
@@ -199,14 +220,20 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   return e;
 }
 
-SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surface* pic, bool fresh) {
+SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surface* pic, bool fresh,
+                                       const Texture* rows) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pic);
   if (!t) {
     SDL_FreeSurface(pic);
     return nullptr;
   }
   Texture tex{t, pic->w, pic->h};
-  findSolidRows(pic, tex);
+  if (rows) {
+    tex.solidTop = rows->solidTop;
+    tex.solidBottom = rows->solidBottom;
+  } else {
+    findSolidRows(pic, tex);
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   s.entries.push_back({pic->w, pic->h, tex, frame_});
   bytes_ += std::size_t(pic->w) * pic->h * 4;

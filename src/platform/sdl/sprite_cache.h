@@ -73,7 +73,9 @@ class SpriteCache {
   Sprite& sprite(const std::string& name);
   bool steady(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h);
-  Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh);
+  // `rows`, when given, holds the picture's opaque rows, found off the renderer's thread.
+  Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh,
+               const Texture* rows = nullptr);
   // Safe on any thread; `fresh` tells whether it was rasterised rather than read from the disk.
   SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
   void evict();
