@@ -49,6 +49,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
       sprites_(renderer, assets, std::move(diskCacheDir)),
       texts_(renderer) {}
 
+std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
+  Affine toScreen = canvasToScreen(ScreenMapping{w, h});
+  std::vector<std::pair<const std::string*, Vec2>> sizes;
+  for (const DrawItem& item : list.items)
+    if (item.kind == DrawItem::Kind::Sprite)
+      sizes.emplace_back(&item.sprite, mappedSize(toScreen * item.transform, item.local));
+  return sizes;
+}
+
+void SdlRenderer::prefetch(const DrawList& list) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  sprites_.prefetch(spriteSizes(list, w, h));
+}
+
 void SdlRenderer::draw(const DrawList& list) {
   SDL_Renderer* r = renderer_.get();
   int w = 0, h = 0;
@@ -71,11 +86,7 @@ void SdlRenderer::draw(const DrawList& list) {
   for (const SDL_Rect& b : bars)
     if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  std::vector<std::pair<const std::string*, Vec2>> wanted;
-  for (const DrawItem& item : list.items)
-    if (item.kind == DrawItem::Kind::Sprite)
-      wanted.emplace_back(&item.sprite, mappedSize(toScreen * item.transform, item.local));
-  sprites_.prepare(wanted);
+  sprites_.prepare(spriteSizes(list, w, h));
   for (const DrawItem& item : list.items) drawItem(item, toScreen, canvas);
   SDL_RenderSetClipRect(r, nullptr);
   sprites_.endFrame();

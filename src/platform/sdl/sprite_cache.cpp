@@ -8,9 +8,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/assets.h"
 #include "platform/sdl/sdl_libs.h"
@@ -73,6 +75,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
     : renderer_(renderer), assets_(assets), disk_(std::move(diskCacheDir)) {}
 
 SpriteCache::~SpriteCache() {
+  dropPrefetched();
   for (auto& [name, s] : sprites_) {
     for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
     SDL_FreeSurface(s.pixels);
@@ -153,58 +156,103 @@ SDL_Surface* SpriteCache::rasterise(const Sprite& s, int w, int h, bool& fresh) 
   return out;
 }
 
-void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
-  struct Job {
-    const std::string* name;
-    Sprite* sprite;
-    int w, h;
-    SDL_Surface* picture = nullptr;
-    bool fresh = false;
-    Texture rows = {};
+namespace {
+int side(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide); }
+}  // namespace
+
+void SpriteCache::drawPictures(std::vector<Picture>& pictures, std::vector<std::thread>& threads,
+                               const std::function<void(size_t)>& done) {
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  auto work = [this, &pictures, next, done] {
+    for (size_t i; (i = (*next)++) < pictures.size();) {
+      Picture& p = pictures[i];
+      p.picture = rasterise(*p.sprite, p.w, p.h, p.fresh);
+      if (p.picture) findSolidRows(p.picture, p.rows);
+      done(i);
+    }
   };
-  std::vector<Job> jobs;
+  size_t n = std::min<size_t>(pictures.size(), std::max(1u, std::thread::hardware_concurrency()));
+  for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
+}
+
+void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected) {
+  if (!prefetched_.empty()) return;
+  for (auto& [name, pixels] : expected) {
+    Sprite& s = sprite(*name);
+    if (s.missing || !s.entries.empty()) continue;
+    if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Picture& p) { return p.sprite == &s; }))
+      continue;
+    prefetched_.push_back({*name, &s, side(pixels.x), side(pixels.y)});
+  }
+  drawPictures(prefetched_, prefetching_, [](size_t) {});
+}
+
+void SpriteCache::finishPrefetch() {
+  for (auto& t : prefetching_) t.join();
+  prefetching_.clear();
+}
+
+SDL_Surface* SpriteCache::takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows) {
+  finishPrefetch();
+  for (Picture& p : prefetched_)
+    if (p.sprite == &s && p.w == w && p.h == h && p.picture) {
+      fresh = p.fresh;
+      rows = p.rows;
+      return std::exchange(p.picture, nullptr);
+    }
+  return nullptr;
+}
+
+void SpriteCache::dropPrefetched() {
+  finishPrefetch();
+  for (Picture& p : prefetched_) SDL_FreeSurface(p.picture);
+  prefetched_.clear();
+}
+
+void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
+  warnOnce("dig-and-build: sprite \"" + name + "\" can't be drawn (" + SDL_GetError() + ")");
+  s.missing = true;
+}
+
+void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
+  std::vector<Picture> jobs;
   for (auto& [name, pixels] : wanted) {
     Sprite& s = sprite(*name);
     if (s.missing || !s.entries.empty()) continue;
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.sprite == &s; })) continue;
-    jobs.push_back({name, &s, std::clamp(static_cast<int>(std::lround(pixels.x)), 1, kMaxSide),
-                    std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide)});
+    if (std::any_of(jobs.begin(), jobs.end(), [&](const Picture& j) { return j.sprite == &s; })) continue;
+    jobs.push_back({*name, &s, side(pixels.x), side(pixels.y)});
   }
+  std::erase_if(jobs, [&](Picture& j) {
+    j.picture = takePrefetched(*j.sprite, j.w, j.h, j.fresh, j.rows);
+    if (j.picture && !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows)) cantDraw(j.name, *j.sprite);
+    return j.picture != nullptr;
+  });
+  // The first frame with sprites has taken what it wanted of the prefetched pictures.
+  if (!wanted.empty() && !prefetched_.empty()) dropPrefetched();
   if (jobs.size() < 2) return;
   // Textures belong to the renderer's thread, which makes each one as soon as its picture is ready,
   // while the others are still being drawn.
-  std::atomic<size_t> next{0};
   std::mutex mutex;
   std::condition_variable ready;
   std::vector<size_t> done;
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      Job& j = jobs[i];
-      j.picture = rasterise(*j.sprite, j.w, j.h, j.fresh);
-      if (j.picture) findSolidRows(j.picture, j.rows);
-      std::lock_guard lock(mutex);
-      done.push_back(i);
-      ready.notify_one();
-    }
-  };
-  size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  drawPictures(jobs, threads, [&](size_t i) {
+    std::lock_guard lock(mutex);
+    done.push_back(i);
+    ready.notify_one();
+  });
   std::vector<bool> failed(jobs.size());
   for (size_t adopted = 0; adopted < jobs.size(); ++adopted) {
     std::unique_lock lock(mutex);
     ready.wait(lock, [&] { return done.size() > adopted; });
     size_t i = done[adopted];
     lock.unlock();
-    Job& j = jobs[i];
-    failed[i] = !j.picture || !adopt(*j.name, *j.sprite, j.picture, j.fresh, &j.rows);
+    Picture& j = jobs[i];
+    failed[i] = !j.picture || !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows);
   }
   for (auto& t : threads) t.join();
   for (size_t i = 0; i < jobs.size(); ++i)
-    if (failed[i]) {
-      warnOnce("dig-and-build: sprite \"" + *jobs[i].name + "\" can't be drawn (" + SDL_GetError() + ")");
-      jobs[i].sprite->missing = true;
-    }
+    if (failed[i]) cantDraw(jobs[i].name, *jobs[i].sprite);
 }
 
 SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w, int h) {
@@ -213,10 +261,7 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   bool fresh = false;
   SDL_Surface* pic = rasterise(s, w, h, fresh);
   Entry* e = pic ? adopt(name, s, pic, fresh) : nullptr;
-  if (!e) {
-    warnOnce("dig-and-build: sprite \"" + name + "\" can't be drawn (" + SDL_GetError() + ")");
-    s.missing = true;
-  }
+  if (!e) cantDraw(name, s);
   return e;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/math.h"
@@ -40,6 +42,11 @@ class SpriteCache {
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
+
+  // Starts drawing, on threads of their own, the pictures that the next frame with sprites is
+  // expected to want, while the program does something else. That frame takes those it does want
+  // at exactly those sizes (the pictures it would have drawn itself) and lets the others go.
+  void prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected);
 
   // Rasterises, side by side on several threads, the sprites of a frame that have no texture yet: the
   // first frame of a screen would otherwise rasterise them one after the other.
@@ -79,11 +86,31 @@ class SpriteCache {
   // Safe on any thread; `fresh` tells whether it was rasterised rather than read from the disk.
   SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
   void evict();
+  void cantDraw(const std::string& name, Sprite& s);
+
+  struct Picture {
+    std::string name;
+    Sprite* sprite;
+    int w, h;
+    SDL_Surface* picture = nullptr;
+    bool fresh = false;
+    Texture rows = {};
+  };
+  // Draws the pictures on up to one thread a core, `done` called with each one's index once it is ready.
+  void drawPictures(std::vector<Picture>& pictures, std::vector<std::thread>& threads,
+                    const std::function<void(size_t)>& done);
+  void finishPrefetch();
+  // The prefetched picture of the sprite at exactly w × h, once drawn; null when there is none.
+  SDL_Surface* takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows);
+  // Lets go of the prefetched pictures that no frame took.
+  void dropPrefetched();
 
   SDL_Renderer* renderer_;
   const Assets& assets_;
   DiskCache disk_;
   std::map<std::string, Sprite> sprites_;
+  std::vector<Picture> prefetched_;
+  std::vector<std::thread> prefetching_;
   long frame_ = 0;
   std::size_t bytes_ = 0;
   std::size_t budget_ = 256u << 20;
