@@ -237,12 +237,20 @@ bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std:
   draw(list);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  std::unique_ptr<SDL_Surface, Release> pic(
-      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!pic || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pic->pixels,
-                                   pic->pitch) != 0) {
-    error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
-    return false;
+  // Drawn off screen, the picture is already in a surface of this format, and the next frame
+  // clears it whole: it is read where it lies.
+  std::unique_ptr<SDL_Surface, Release> copy;
+  SDL_Surface* pic = target_.get();
+  if (pic && pic->format->format == SDL_PIXELFORMAT_ARGB8888 && pic->w == w && pic->h == h) {
+    SDL_RenderFlush(renderer_.get());
+  } else {
+    copy.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    pic = copy.get();
+    if (!pic || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pic->pixels,
+                                     pic->pitch) != 0) {
+      error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
+      return false;
+    }
   }
   // A window's back buffer may hold any alpha; the picture is opaque, as on screen.
   for (int y = 0; y < h; ++y) {
@@ -251,7 +259,7 @@ bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std:
   }
   // The file is closed here rather than by the saver, which ignores a failed close (a full disk).
   SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
-  bool saved = out && IMG_SavePNG_RW(pic.get(), out, 0) == 0;
+  bool saved = out && IMG_SavePNG_RW(pic, out, 0) == 0;
   if (out && SDL_RWclose(out) != 0) saved = false;
   if (!saved) {
     error = "cannot write " + file + " (" + IMG_GetError() + ")";
