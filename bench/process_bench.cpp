@@ -95,13 +95,15 @@ struct Folder {
 // Headless, from the spawn until the first screenshot's frame has been drawn and read back: the
 // screenshot goes into a pipe, and its writer opens its file only then, before any PNG encoding.
 // Empty when the game ended without a picture.
-std::optional<double> headlessFirstFrame(const Folder& f) {
+std::optional<double> headlessFirstFrame(const Folder& f, const std::vector<std::string>& scene) {
   fs::path pipe = f.dir / "first.png", play = f.dir / "first.play";
   fs::remove(pipe);
   if (mkfifo(pipe.c_str(), 0600) != 0) return std::nullopt;
   std::ofstream(play) << "screenshot " << pipe.string() << "\nquit\n";
   Clock::time_point start = Clock::now();
-  GameProcess game(f.dir, {"--headless", "--play", play.string()}, {});
+  std::vector<std::string> args = {"--headless", "--play", play.string()};
+  args.insert(args.end(), scene.begin(), scene.end());
+  GameProcess game(f.dir, args, {});
   if (!game.started()) return std::nullopt;
   std::optional<double> ms;
   std::thread reader([&] {
@@ -205,13 +207,14 @@ std::optional<double> windowFirstFrame(const Folder& f) {
   return code == 0 ? ms : std::nullopt;
 }
 
-void firstFrame(benchmark::State& state, bool windowed, bool cached) {
+// `start`: where the game starts, when not at its first scene (headless only).
+void firstFrame(benchmark::State& state, bool windowed, bool cached, std::vector<std::string> start = {}) {
   if (windowed && VirtualDisplay::get().name().empty()) {
     state.SkipWithError("no virtual display: Xvfb could not be started");
     return;
   }
   Folder f(std::string(windowed ? "window" : "headless") + (cached ? "-cached" : "-cold"));
-  auto once = [&] { return windowed ? windowFirstFrame(f) : headlessFirstFrame(f); };
+  auto once = [&] { return windowed ? windowFirstFrame(f) : headlessFirstFrame(f, start); };
   if (cached) once();
   for (auto _ : state) {
     if (!cached) f.forgetCache();
@@ -227,6 +230,14 @@ void firstFrame(benchmark::State& state, bool windowed, bool cached) {
 // The whole process from its start to its first frame, as a user waits for it, timed from outside.
 void BM_ProcessStartToFirstFrameCold(benchmark::State& state) { firstFrame(state, false, false); }
 void BM_ProcessStartToFirstFrameCached(benchmark::State& state) { firstFrame(state, false, true); }
+// Straight into the building site, every job's panel in it.
+const std::vector<std::string> kSite = {"--start", "ConstructionScene", "--select", "1:1"};
+void BM_ProcessStartInSiteToFirstFrameCold(benchmark::State& state) {
+  firstFrame(state, false, false, kSite);
+}
+void BM_ProcessStartInSiteToFirstFrameCached(benchmark::State& state) {
+  firstFrame(state, false, true, kSite);
+}
 void BM_WindowStartToFirstFrameCold(benchmark::State& state) { firstFrame(state, true, false); }
 void BM_WindowStartToFirstFrameCached(benchmark::State& state) { firstFrame(state, true, true); }
 #define DIG_PROCESS_BENCHMARK(name, runs) \
@@ -238,6 +249,8 @@ void BM_WindowStartToFirstFrameCached(benchmark::State& state) { firstFrame(stat
       ->ReportAggregatesOnly()
 DIG_PROCESS_BENCHMARK(BM_ProcessStartToFirstFrameCold, 9);
 DIG_PROCESS_BENCHMARK(BM_ProcessStartToFirstFrameCached, 15);
+DIG_PROCESS_BENCHMARK(BM_ProcessStartInSiteToFirstFrameCold, 9);
+DIG_PROCESS_BENCHMARK(BM_ProcessStartInSiteToFirstFrameCached, 15);
 DIG_PROCESS_BENCHMARK(BM_WindowStartToFirstFrameCold, 9);
 DIG_PROCESS_BENCHMARK(BM_WindowStartToFirstFrameCached, 15);
 
