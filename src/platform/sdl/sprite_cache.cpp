@@ -215,6 +215,7 @@ void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
 }
 
 void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
+  finishPrefetch();  // its threads read the sprites that this adds to
   std::vector<Picture> jobs;
   for (auto& [name, pixels] : wanted) {
     Sprite& s = sprite(*name);
