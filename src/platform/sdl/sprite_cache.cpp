@@ -160,23 +160,14 @@ namespace {
 int side(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide); }
 }  // namespace
 
-void SpriteCache::drawPictures(std::vector<Picture>& pictures, std::vector<std::thread>& threads,
-                               const std::function<void(size_t)>& done) {
-  auto next = std::make_shared<std::atomic<size_t>>(0);
-  auto work = [this, &pictures, next, done] {
-    for (size_t i; (i = (*next)++) < pictures.size();) {
-      Picture& p = pictures[i];
-      p.picture = rasterise(*p.sprite, p.w, p.h, p.fresh);
-      if (p.picture) findSolidRows(p.picture, p.rows);
-      done(i);
-    }
-  };
-  size_t n = std::min<size_t>(pictures.size(), std::max(1u, std::thread::hardware_concurrency()));
-  for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
+void SpriteCache::drawPicture(Picture& p) const {
+  p.picture = rasterise(*p.sprite, p.w, p.h, p.fresh);
+  if (p.picture) findSolidRows(p.picture, p.rows);
 }
 
 void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected) {
-  if (!prefetched_.empty()) return;
+  unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2 || !prefetched_.empty()) return;  // with no second core, nothing is drawn ahead
   for (auto& [name, pixels] : expected) {
     Sprite& s = sprite(*name);
     if (s.missing || !s.entries.empty()) continue;
@@ -184,7 +175,11 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
       continue;
     prefetched_.push_back({*name, &s, side(pixels.x), side(pixels.y)});
   }
-  drawPictures(prefetched_, prefetching_, [](size_t) {});
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  for (size_t i = 0; i < std::min<size_t>(prefetched_.size(), cores); ++i)
+    prefetching_.emplace_back([this, next] {
+      for (size_t j; (j = (*next)++) < prefetched_.size();) drawPicture(prefetched_[j]);
+    });
 }
 
 void SpriteCache::finishPrefetch() {
@@ -232,18 +227,30 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
   if (!wanted.empty() && !prefetched_.empty()) dropPrefetched();
   if (jobs.size() < 2) return;
   // Textures belong to the renderer's thread, which makes each one as soon as its picture is ready,
-  // while the others are still being drawn.
+  // while the others are still being drawn; with a single core, it draws them itself in turn.
+  std::atomic<size_t> next{0};
   std::mutex mutex;
   std::condition_variable ready;
   std::vector<size_t> done;
-  std::vector<std::thread> threads;
-  drawPictures(jobs, threads, [&](size_t i) {
+  auto drawNext = [&] {
+    size_t i = next++;
+    if (i >= jobs.size()) return false;
+    drawPicture(jobs[i]);
     std::lock_guard lock(mutex);
     done.push_back(i);
     ready.notify_one();
-  });
+    return true;
+  };
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; cores > 1 && i < std::min<size_t>(jobs.size(), cores); ++i)
+    threads.emplace_back([&] {
+      while (drawNext()) {
+      }
+    });
   std::vector<bool> failed(jobs.size());
   for (size_t adopted = 0; adopted < jobs.size(); ++adopted) {
+    if (threads.empty()) drawNext();
     std::unique_lock lock(mutex);
     ready.wait(lock, [&] { return done.size() > adopted; });
     size_t i = done[adopted];

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -96,9 +95,8 @@ class SpriteCache {
     bool fresh = false;
     Texture rows = {};
   };
-  // Draws the pictures on up to one thread a core, `done` called with each one's index once it is ready.
-  void drawPictures(std::vector<Picture>& pictures, std::vector<std::thread>& threads,
-                    const std::function<void(size_t)>& done);
+  // Safe on any thread.
+  void drawPicture(Picture& p) const;
   void finishPrefetch();
   // The prefetched picture of the sprite at exactly w × h, once drawn; null when there is none.
   SDL_Surface* takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows);
