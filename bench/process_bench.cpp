@@ -53,7 +53,13 @@ class GameProcess {
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
-    started_ = posix_spawn(&pid_, DIG_BINARY, nullptr, nullptr, argv.data(), envp.data()) == 0;
+    // What it says (no sound device, say) would only clutter the figures.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    started_ = posix_spawn(&pid_, DIG_BINARY, &quiet, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
   }
   bool started() const { return started_; }
   bool exited() {
@@ -203,7 +209,9 @@ std::optional<double> windowFirstFrame(const Folder& f) {
   }
   // The window closes before the next run starts, so each run's first frame lands on black.
   int code = game.wait();
-  while (centreShowsSomething(x.connection())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (Clock::time_point closed = Clock::now();
+       centreShowsSomething(x.connection()) && msSince(closed) < 5000;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return code == 0 ? ms : std::nullopt;
 }
 
