@@ -1,11 +1,20 @@
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -14,54 +23,244 @@ namespace dig::bench {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-// The game as a user starts it: a whole process, from its start to the first frame drawn into a
-// picture (headless, so the PNG encoding of that frame is counted in), timed from outside.
-int runOnce(const fs::path& dir, const fs::path& cache) {
-  fs::path play = dir / "first.play";
-  std::ofstream(play) << "screenshot " << (dir / "first.png").string() << "\nquit\n";
-  std::vector<std::string> args = {DIG_BINARY,    "--headless", "--play",
-                                   play.string(), "--prefs",    (dir / "prefs.json").string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("XDG_CACHE_HOME=", 0) != 0) env.push_back(*e);
-  env.push_back("XDG_CACHE_HOME=" + cache.string());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, DIG_BINARY, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-void processStart(benchmark::State& state, bool cached) {
-  fs::path dir = fs::temp_directory_path() / ("dig-process-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::path cache = dir / "cache";
-  if (cached) runOnce(dir, cache);
-  for (auto _ : state) {
-    if (!cached) {
-      state.PauseTiming();
-      fs::remove_all(cache);
-      state.ResumeTiming();
+// The game as a user starts it: a whole process, timed from outside, with its own sprite cache
+// and preference store in a folder of the benchmark's.
+class GameProcess {
+ public:
+  GameProcess(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env) {
+    args.insert(args.begin(), DIG_BINARY);
+    args.push_back("--prefs");
+    args.push_back((dir / "prefs.json").string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      bool replaced = v.rfind("XDG_CACHE_HOME=", 0) == 0;
+      for (const std::string& mine : env)
+        replaced = replaced || v.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0;
+      if (!replaced) vars.push_back(v);
     }
-    if (runOnce(dir, cache) != 0) {
-      state.SkipWithError("the game did not run to its end");
-      break;
+    vars.push_back("XDG_CACHE_HOME=" + (dir / "cache").string());
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    // What it says (no sound device, say) would only clutter the figures.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    started_ = posix_spawn(&pid_, DIG_BINARY, &quiet, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+  bool started() const { return started_; }
+  bool exited() {
+    if (!started_ || status_) return true;
+    int s = 0;
+    if (waitpid(pid_, &s, WNOHANG) != pid_) return false;
+    status_ = s;
+    return true;
+  }
+  // The exit code, or -1 when it ended otherwise.
+  int wait() {
+    if (!started_) return -1;
+    if (!status_) {
+      int s = 0;
+      waitpid(pid_, &s, 0);
+      status_ = s;
+    }
+    return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  bool started_ = false;
+  std::optional<int> status_;
+};
+
+struct Folder {
+  fs::path dir;
+  explicit Folder(const std::string& name)
+      : dir(fs::temp_directory_path() / ("dig-process-bench-" + name + "-" + std::to_string(getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Folder() { fs::remove_all(dir); }
+  // The game's own cache; what the system keeps there (Mesa's compiled shaders) stays.
+  void forgetCache() const { fs::remove_all(dir / "cache" / "dig-and-build"); }
+};
+
+// Headless, from the spawn until the first screenshot's frame has been drawn and read back: the
+// screenshot goes into a pipe, and its writer opens its file only then, before any PNG encoding.
+// Empty when the game ended without a picture.
+std::optional<double> headlessFirstFrame(const Folder& f, const std::vector<std::string>& scene) {
+  fs::path pipe = f.dir / "first.png", play = f.dir / "first.play";
+  fs::remove(pipe);
+  if (mkfifo(pipe.c_str(), 0600) != 0) return std::nullopt;
+  std::ofstream(play) << "screenshot " << pipe.string() << "\nquit\n";
+  Clock::time_point start = Clock::now();
+  std::vector<std::string> args = {"--headless", "--play", play.string()};
+  args.insert(args.end(), scene.begin(), scene.end());
+  GameProcess game(f.dir, args, {});
+  if (!game.started()) return std::nullopt;
+  std::optional<double> ms;
+  std::thread reader([&] {
+    int fd = open(pipe.c_str(), O_RDONLY);  // returns once the game opens the file to write it
+    if (fd < 0) return;
+    double opened = msSince(start);
+    char buf[1 << 16];
+    if (read(fd, buf, sizeof buf) > 0) ms = opened;
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+    close(fd);
+  });
+  int code = game.wait();
+  // A game that ended without writing leaves the reader waiting for a writer: this one lets it go.
+  if (int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+  reader.join();
+  return code == 0 ? ms : std::nullopt;
+}
+
+// One virtual display for the windowed runs, started once; none when Xvfb can't be started.
+class VirtualDisplay {
+ public:
+  static VirtualDisplay& get() {
+    static VirtualDisplay d;
+    return d;
+  }
+  const std::string& name() const { return name_; }
+  Display* connection() const { return display_; }
+  ~VirtualDisplay() {
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
     }
   }
-  fs::remove_all(dir);
+
+ private:
+  VirtualDisplay() {
+    int pair[2];
+    if (pipe(pair) != 0) return;
+    // Both ends above 3, closed in the server but for the copy of the writing end that becomes its 3.
+    int fds[2] = {fcntl(pair[0], F_DUPFD_CLOEXEC, 10), fcntl(pair[1], F_DUPFD_CLOEXEC, 10)};
+    close(pair[0]);
+    close(pair[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    // A black root: a window counts as shown once it has drawn something else.
+    std::vector<std::string> args = {"Xvfb",         "-displayfd", "3",         "-screen", "0",
+                                     "1920x1080x24", "-br",        "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (!spawned) pid_ = 0;
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (spawned && poll(&p, 1, 5000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) name_.clear();
+  }
+  pid_t pid_ = 0;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+bool centreShowsSomething(Display* d) {
+  Window root = DefaultRootWindow(d);
+  int x = DisplayWidth(d, DefaultScreen(d)) / 2, y = DisplayHeight(d, DefaultScreen(d)) / 2;
+  XImage* img = XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!img) return false;
+  unsigned long px = XGetPixel(img, 0, 0);
+  XDestroyImage(img);
+  return (px & 0xffffff) != 0;
 }
 
-void BM_ProcessStartToFirstFrameCold(benchmark::State& state) { processStart(state, false); }
-void BM_ProcessStartToFirstFrameCached(benchmark::State& state) { processStart(state, true); }
-BENCHMARK(BM_ProcessStartToFirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ProcessStartToFirstFrameCached)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+// In a window on the virtual display, from the spawn until the screen's centre, black before,
+// shows the window's first frame. Empty when the game ended first or took over five seconds.
+std::optional<double> windowFirstFrame(const Folder& f) {
+  VirtualDisplay& x = VirtualDisplay::get();
+  Clock::time_point start = Clock::now();
+  GameProcess game(f.dir, {"--max-seconds", "1"}, {"DISPLAY=" + x.name()});
+  if (!game.started()) return std::nullopt;
+  std::optional<double> ms;
+  while (!game.exited() && msSince(start) < 5000) {
+    if (centreShowsSomething(x.connection())) {
+      ms = msSince(start);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  // The window closes before the next run starts, so each run's first frame lands on black.
+  int code = game.wait();
+  for (Clock::time_point closed = Clock::now();
+       centreShowsSomething(x.connection()) && msSince(closed) < 5000;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return code == 0 ? ms : std::nullopt;
+}
+
+// `start`: where the game starts, when not at its first scene (headless only).
+void firstFrame(benchmark::State& state, bool windowed, bool cached, std::vector<std::string> start = {}) {
+  if (windowed && VirtualDisplay::get().name().empty()) {
+    state.SkipWithError("no virtual display: Xvfb could not be started");
+    return;
+  }
+  Folder f(std::string(windowed ? "window" : "headless") + (cached ? "-cached" : "-cold"));
+  auto once = [&] { return windowed ? windowFirstFrame(f) : headlessFirstFrame(f, start); };
+  if (cached) once();
+  for (auto _ : state) {
+    if (!cached) f.forgetCache();
+    std::optional<double> ms = once();
+    if (!ms) {
+      state.SkipWithError("the game did not show its first frame and end cleanly");
+      break;
+    }
+    state.SetIterationTime(*ms / 1000);
+  }
+}
+
+// The whole process from its start to its first frame, as a user waits for it, timed from outside.
+void BM_ProcessStartToFirstFrameCold(benchmark::State& state) { firstFrame(state, false, false); }
+void BM_ProcessStartToFirstFrameCached(benchmark::State& state) { firstFrame(state, false, true); }
+// Straight into the building site, every job's panel in it.
+const std::vector<std::string> kSite = {"--start", "ConstructionScene", "--select", "1:1"};
+void BM_ProcessStartInSiteToFirstFrameCold(benchmark::State& state) {
+  firstFrame(state, false, false, kSite);
+}
+void BM_ProcessStartInSiteToFirstFrameCached(benchmark::State& state) {
+  firstFrame(state, false, true, kSite);
+}
+void BM_WindowStartToFirstFrameCold(benchmark::State& state) { firstFrame(state, true, false); }
+void BM_WindowStartToFirstFrameCached(benchmark::State& state) { firstFrame(state, true, true); }
+#define DIG_PROCESS_BENCHMARK(name, runs) \
+  BENCHMARK(name)                         \
+      ->Unit(benchmark::kMillisecond)     \
+      ->Iterations(1)                     \
+      ->Repetitions(runs)                 \
+      ->UseManualTime()                   \
+      ->ReportAggregatesOnly()
+DIG_PROCESS_BENCHMARK(BM_ProcessStartToFirstFrameCold, 9);
+DIG_PROCESS_BENCHMARK(BM_ProcessStartToFirstFrameCached, 15);
+DIG_PROCESS_BENCHMARK(BM_ProcessStartInSiteToFirstFrameCold, 9);
+DIG_PROCESS_BENCHMARK(BM_ProcessStartInSiteToFirstFrameCached, 15);
+DIG_PROCESS_BENCHMARK(BM_WindowStartToFirstFrameCold, 9);
+DIG_PROCESS_BENCHMARK(BM_WindowStartToFirstFrameCached, 15);
 
 }  // namespace
 }  // namespace dig::bench

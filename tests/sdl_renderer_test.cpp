@@ -7,6 +7,7 @@
 #include "platform/draw.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "test_support.h"
 
 namespace dig::test {
@@ -56,9 +57,11 @@ struct SdlRendererTest : ::testing::Test {
   }
   std::optional<std::string> oldCache;
 
-  Picture shoot(const DrawList& list, int w = 384, int h = 216) {
+  // `prefetched`: the renderer is told beforehand to expect this list.
+  Picture shoot(const DrawList& list, int w = 384, int h = 216, const DrawList* prefetched = nullptr) {
     auto renderer = makeSoftwareRenderer(engine, w, h);
     if (!renderer) throw std::runtime_error("no software renderer");
+    if (prefetched) dynamic_cast<sdl::SdlRenderer&>(*renderer).prefetch(*prefetched);
     std::string file = dir + "/shot.png", error;
     if (!renderer->screenshot(list, file, error)) throw std::runtime_error(error);
     auto pic = sdl::readPicture(file);
@@ -265,6 +268,28 @@ TEST_F(SdlRendererTest, MissingSpritesDrawNothingAndUnwritableCachesChangeNothin
   expectPixels(shoot(list), {{-100, -100, kBlackPx}, {50, 100, kBluePx}, {150, 100, kYellowPx}});
 }
 
+// Sprites drawn ahead of a frame make exactly the picture it would have drawn itself; drawn at
+// a size the frame doesn't want, they are not used in its place.
+TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
+  setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
+  // Round edges show any picture drawn at another size and scaled.
+  writeFile(dir + "/assets/sprites/test/ring.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+            R"(<circle cx="50" cy="50" r="40" fill="none" stroke="#ff0000" stroke-width="7"/></svg>)");
+  DrawList list;
+  list.clear = kClear;
+  list.items.push_back(sprite({-200, -200, 400, 400}, Affine::trs({30, 10}, 0, {1, 1})));
+  list.items.push_back(sprite({-100, -50, 200, 100}, Affine::trs({-300, 0}, 0, {1, 1})));
+  list.items.back().sprite = "test/ring";
+  DrawList bigger = list;
+  for (DrawItem& it : bigger.items) it.transform = it.transform * Affine::trs({0, 0}, 0, {1.2f, 1.2f});
+  Picture plain = shoot(list);
+  for (const DrawList* expected : {&list, &bigger}) {
+    Picture pic = shoot(list, 384, 216, expected);
+    EXPECT_EQ(pic.argb, plain.argb) << (expected == &list ? "the same sizes" : "other sizes");
+  }
+}
+
 TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
   DrawList list;
   list.clear = kClear;
@@ -275,6 +300,8 @@ TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
     files.push_back(f.path());
   ASSERT_EQ(files.size(), 1u);
   ASSERT_NE(files[0].filename().string().find("-80x80-"), std::string::npos);
+  // Read back from the disk, the picture is the one drawn, each colour in its place.
+  expectPixels(shoot(list), {{-100, 0, kBluePx}, {100, 0, kYellowPx}});
 
   // A later run takes the picture from the disk: a red one put there in its place shows.
   DrawList red;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/sdl/png_file.h"
+
 namespace dig::sdl {
 
 namespace fs = std::filesystem;
@@ -56,7 +58,7 @@ SDL_Surface* DiskCache::load(std::uint64_t hash, int w, int h) const {
   std::string f = file(hash, w, h);
   std::error_code ec;
   if (!fs::exists(f, ec)) return nullptr;
-  SDL_Surface* s = IMG_Load(f.c_str());
+  SDL_Surface* s = readPng(f);
   if (s && (s->w != w || s->h != h)) {
     SDL_FreeSurface(s);
     return nullptr;
@@ -88,7 +90,7 @@ void DiskCache::write() {
     lock.unlock();
     // Written aside and renamed, so another run never reads half a file.
     std::string tmp = f + ".tmp" + std::to_string(getpid());
-    if (IMG_SavePNG(pic, tmp.c_str()) == 0) fs::rename(tmp, f, ec);
+    if (writeFastPng(pic, tmp)) fs::rename(tmp, f, ec);
     if (ec || fs::exists(tmp, ec)) fs::remove(tmp, ec);
     ec.clear();
     SDL_FreeSurface(pic);

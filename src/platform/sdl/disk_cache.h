@@ -24,7 +24,7 @@ class DiskCache {
   DiskCache(const DiskCache&) = delete;
   DiskCache& operator=(const DiskCache&) = delete;
 
-  // A surface of exactly w × h pixels, or null. Safe from any thread.
+  // An ARGB8888 surface of exactly w × h pixels, or null. Safe from any thread.
   SDL_Surface* load(std::uint64_t contentHash, int w, int h) const;
   // Takes the picture and writes it later.
   void store(std::uint64_t contentHash, SDL_Surface* picture);

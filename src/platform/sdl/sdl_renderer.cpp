@@ -76,6 +76,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
       sprites_(renderer, assets, std::move(diskCacheDir)),
       texts_(renderer) {}
 
+std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
+  Affine toScreen = canvasToScreen(ScreenMapping{w, h});
+  std::vector<std::pair<const std::string*, Vec2>> sizes;
+  for (const DrawItem& item : list.items)
+    if (item.kind == DrawItem::Kind::Sprite)
+      sizes.emplace_back(&item.sprite, mappedSize(toScreen * item.transform, item.local));
+  return sizes;
+}
+
+void SdlRenderer::prefetch(const DrawList& list) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  sprites_.prefetch(spriteSizes(list, w, h));
+}
+
 void SdlRenderer::draw(const DrawList& list) {
   SDL_Renderer* r = renderer_.get();
   int w = 0, h = 0;
@@ -98,11 +113,7 @@ void SdlRenderer::draw(const DrawList& list) {
   for (const SDL_Rect& b : bars)
     if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  std::vector<std::pair<const std::string*, Vec2>> wanted;
-  for (const DrawItem& item : list.items)
-    if (item.kind == DrawItem::Kind::Sprite)
-      wanted.emplace_back(&item.sprite, mappedSize(toScreen * item.transform, item.local));
-  sprites_.prepare(wanted);
+  sprites_.prepare(spriteSizes(list, w, h));
   for (const DrawItem& item : list.items) drawItem(item, toScreen, canvas);
   SDL_RenderSetClipRect(r, nullptr);
   sprites_.endFrame();
@@ -269,12 +280,20 @@ bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std:
   draw(list);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  std::unique_ptr<SDL_Surface, Release> pic(
-      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!pic || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pic->pixels,
-                                   pic->pitch) != 0) {
-    error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
-    return false;
+  // Drawn off screen, the picture is already in a surface of this format, and the next frame
+  // clears it whole: it is read where it lies.
+  std::unique_ptr<SDL_Surface, Release> copy;
+  SDL_Surface* pic = target_.get();
+  if (pic && pic->format->format == SDL_PIXELFORMAT_ARGB8888 && pic->w == w && pic->h == h) {
+    SDL_RenderFlush(renderer_.get());
+  } else {
+    copy.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    pic = copy.get();
+    if (!pic || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pic->pixels,
+                                     pic->pitch) != 0) {
+      error = std::string("cannot read the picture back (") + SDL_GetError() + ")";
+      return false;
+    }
   }
   // A window's back buffer may hold any alpha; the picture is opaque, as on screen.
   for (int y = 0; y < h; ++y) {
@@ -283,7 +302,7 @@ bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std:
   }
   // The file is closed here rather than by the saver, which ignores a failed close (a full disk).
   SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
-  bool saved = out && IMG_SavePNG_RW(pic.get(), out, 0) == 0;
+  bool saved = out && IMG_SavePNG_RW(pic, out, 0) == 0;
   if (out && SDL_RWclose(out) != 0) saved = false;
   if (!saved) {
     error = "cannot write " + file + " (" + IMG_GetError() + ")";

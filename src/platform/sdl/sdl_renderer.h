@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_libs.h"
@@ -21,6 +23,10 @@ namespace dig::sdl {
 
 struct Mesh;
 
+// The sprites a draw list draws, each at the pixel size it has on a screen of w × h pixels. The
+// names point into the list.
+std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h);
+
 // Draws draw lists with an SDL renderer: the window's, or a software one on a surface. Screenshots
 // read back what was drawn, so both give the same picture.
 class SdlRenderer : public Renderer {
@@ -30,6 +36,8 @@ class SdlRenderer : public Renderer {
               std::optional<std::string> diskCacheDir = std::nullopt);
 
   void draw(const DrawList& list) override;
+  // Starts drawing the sprites that the list draws, on threads of their own, for a frame to come.
+  void prefetch(const DrawList& list);
   bool screenshot(const DrawList& list, const std::string& file, std::string& error) override;
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 

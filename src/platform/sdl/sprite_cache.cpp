@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/assets.h"
 #include "platform/sdl/sdl_libs.h"
@@ -71,6 +75,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
     : renderer_(renderer), assets_(assets), disk_(std::move(diskCacheDir)) {}
 
 SpriteCache::~SpriteCache() {
+  dropPrefetched();
   for (auto& [name, s] : sprites_) {
     for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
     SDL_FreeSurface(s.pixels);
@@ -151,39 +156,111 @@ SDL_Surface* SpriteCache::rasterise(const Sprite& s, int w, int h, bool& fresh) 
   return out;
 }
 
+namespace {
+int side(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide); }
+}  // namespace
+
+void SpriteCache::drawPicture(Picture& p) const {
+  p.picture = rasterise(*p.sprite, p.w, p.h, p.fresh);
+  if (p.picture) findSolidRows(p.picture, p.rows);
+}
+
+void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected) {
+  unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2 || !prefetched_.empty()) return;  // with no second core, nothing is drawn ahead
+  for (auto& [name, pixels] : expected) {
+    Sprite& s = sprite(*name);
+    if (s.missing || !s.entries.empty()) continue;
+    if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Picture& p) { return p.sprite == &s; }))
+      continue;
+    prefetched_.push_back({*name, &s, side(pixels.x), side(pixels.y)});
+  }
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  for (size_t i = 0; i < std::min<size_t>(prefetched_.size(), cores); ++i)
+    prefetching_.emplace_back([this, next] {
+      for (size_t j; (j = (*next)++) < prefetched_.size();) drawPicture(prefetched_[j]);
+    });
+}
+
+void SpriteCache::finishPrefetch() {
+  for (auto& t : prefetching_) t.join();
+  prefetching_.clear();
+}
+
+SDL_Surface* SpriteCache::takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows) {
+  finishPrefetch();
+  for (Picture& p : prefetched_)
+    if (p.sprite == &s && p.w == w && p.h == h && p.picture) {
+      fresh = p.fresh;
+      rows = p.rows;
+      return std::exchange(p.picture, nullptr);
+    }
+  return nullptr;
+}
+
+void SpriteCache::dropPrefetched() {
+  finishPrefetch();
+  for (Picture& p : prefetched_) SDL_FreeSurface(p.picture);
+  prefetched_.clear();
+}
+
+void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
+  warnOnce("dig-and-build: sprite \"" + name + "\" can't be drawn (" + SDL_GetError() + ")");
+  s.missing = true;
+}
+
 void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
-  struct Job {
-    const std::string* name;
-    Sprite* sprite;
-    int w, h;
-    SDL_Surface* picture = nullptr;
-    bool fresh = false;
-  };
-  std::vector<Job> jobs;
+  finishPrefetch();  // its threads read the sprites that this adds to
+  std::vector<Picture> jobs;
   for (auto& [name, pixels] : wanted) {
     Sprite& s = sprite(*name);
     if (s.missing || !s.entries.empty()) continue;
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.sprite == &s; })) continue;
-    jobs.push_back({name, &s, std::clamp(static_cast<int>(std::lround(pixels.x)), 1, kMaxSide),
-                    std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide)});
+    if (std::any_of(jobs.begin(), jobs.end(), [&](const Picture& j) { return j.sprite == &s; })) continue;
+    jobs.push_back({*name, &s, side(pixels.x), side(pixels.y)});
   }
+  std::erase_if(jobs, [&](Picture& j) {
+    j.picture = takePrefetched(*j.sprite, j.w, j.h, j.fresh, j.rows);
+    if (j.picture && !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows)) cantDraw(j.name, *j.sprite);
+    return j.picture != nullptr;
+  });
+  // The first frame with sprites has taken what it wanted of the prefetched pictures.
+  if (!wanted.empty() && !prefetched_.empty()) dropPrefetched();
   if (jobs.size() < 2) return;
+  // Textures belong to the renderer's thread, which makes each one as soon as its picture is ready,
+  // while the others are still being drawn; with a single core, it draws them itself in turn.
   std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();)
-      jobs[i].picture = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h, jobs[i].fresh);
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<size_t> done;
+  auto drawNext = [&] {
+    size_t i = next++;
+    if (i >= jobs.size()) return false;
+    drawPicture(jobs[i]);
+    std::lock_guard lock(mutex);
+    done.push_back(i);
+    ready.notify_one();
+    return true;
   };
-  size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
+  for (size_t i = 0; cores > 1 && i < std::min<size_t>(jobs.size(), cores); ++i)
+    threads.emplace_back([&] {
+      while (drawNext()) {
+      }
+    });
+  std::vector<bool> failed(jobs.size());
+  for (size_t adopted = 0; adopted < jobs.size(); ++adopted) {
+    if (threads.empty()) drawNext();
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return done.size() > adopted; });
+    size_t i = done[adopted];
+    lock.unlock();
+    Picture& j = jobs[i];
+    failed[i] = !j.picture || !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows);
+  }
   for (auto& t : threads) t.join();
-  // Textures belong to the renderer's thread.
-  for (Job& j : jobs)
-    if (!j.picture || !adopt(*j.name, *j.sprite, j.picture, j.fresh)) {
-      warnOnce("dig-and-build: sprite \"" + *j.name + "\" can't be drawn (" + SDL_GetError() + ")");
-      j.sprite->missing = true;
-    }
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (failed[i]) cantDraw(jobs[i].name, *jobs[i].sprite);
 }
 
 SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w, int h) {
@@ -192,21 +269,24 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   bool fresh = false;
   SDL_Surface* pic = rasterise(s, w, h, fresh);
   Entry* e = pic ? adopt(name, s, pic, fresh) : nullptr;
-  if (!e) {
-    warnOnce("dig-and-build: sprite \"" + name + "\" can't be drawn (" + SDL_GetError() + ")");
-    s.missing = true;
-  }
+  if (!e) cantDraw(name, s);
   return e;
 }
 
-SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surface* pic, bool fresh) {
+SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surface* pic, bool fresh,
+                                       const Texture* rows) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pic);
   if (!t) {
     SDL_FreeSurface(pic);
     return nullptr;
   }
   Texture tex{t, pic->w, pic->h};
-  findSolidRows(pic, tex);
+  if (rows) {
+    tex.solidTop = rows->solidTop;
+    tex.solidBottom = rows->solidBottom;
+  } else {
+    findSolidRows(pic, tex);
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   s.entries.push_back({pic->w, pic->h, tex, frame_});
   bytes_ += std::size_t(pic->w) * pic->h * 4;

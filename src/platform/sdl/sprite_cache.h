@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/math.h"
@@ -41,6 +42,11 @@ class SpriteCache {
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
+  // Starts drawing, on threads of their own, the pictures that the next frame with sprites is
+  // expected to want, while the program does something else. That frame takes those it does want
+  // at exactly those sizes (the pictures it would have drawn itself) and lets the others go.
+  void prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected);
+
   // Rasterises, side by side on several threads, the sprites of a frame that have no texture yet: the
   // first frame of a screen would otherwise rasterise them one after the other.
   void prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted);
@@ -73,15 +79,36 @@ class SpriteCache {
   Sprite& sprite(const std::string& name);
   bool steady(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h);
-  Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh);
+  // `rows`, when given, holds the picture's opaque rows, found off the renderer's thread.
+  Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh,
+               const Texture* rows = nullptr);
   // Safe on any thread; `fresh` tells whether it was rasterised rather than read from the disk.
   SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
   void evict();
+  void cantDraw(const std::string& name, Sprite& s);
+
+  struct Picture {
+    std::string name;
+    Sprite* sprite;
+    int w, h;
+    SDL_Surface* picture = nullptr;
+    bool fresh = false;
+    Texture rows = {};
+  };
+  // Safe on any thread.
+  void drawPicture(Picture& p) const;
+  void finishPrefetch();
+  // The prefetched picture of the sprite at exactly w × h, once drawn; null when there is none.
+  SDL_Surface* takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows);
+  // Lets go of the prefetched pictures that no frame took.
+  void dropPrefetched();
 
   SDL_Renderer* renderer_;
   const Assets& assets_;
   DiskCache disk_;
   std::map<std::string, Sprite> sprites_;
+  std::vector<Picture> prefetched_;
+  std::vector<std::thread> prefetching_;
   long frame_ = 0;
   std::size_t bytes_ = 0;
   std::size_t budget_ = 256u << 20;

@@ -37,8 +37,9 @@ class Window {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
       return "no display server was found";
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Hidden until it has something to show: never a black window.
     window_ = SDL_CreateWindow("Dig & Build", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                               o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
     return {};
   }
@@ -147,10 +148,17 @@ class WindowRun {
                 << "); run with --headless to play without a window\n";
       return false;
     }
-    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
+    auto renderer = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
+    // The window shows the game's background at once; the first scene's sprites are drawn while
+    // the sound opens, which can take a tenth of a second.
+    SDL_ShowWindow(window_.get());
+    renderer->draw(DrawList{});
+    SDL_RenderPresent(sdlRenderer_);
+    followSize(engine_, options_, window_.get(), sdlRenderer_, pointer_);
+    renderer->prefetch(buildDrawList(engine_));
+    renderer_ = std::move(renderer);
     openSound(engine_);
     pause_.emplace(engine_.audio());
-    followSize(engine_, options_, window_.get(), sdlRenderer_, pointer_);
     engine_.app().setUrlOpener([](const std::string& url) {
       if (SDL_OpenURL(url.c_str()) != 0)
         std::cerr << "dig-and-build: cannot open " << url << " (" << SDL_GetError() << ")\n";
