@@ -16,10 +16,9 @@
 namespace dig {
 
 namespace {
-constexpr std::uintptr_t kLargePage = 2u << 20;
-
 void* advised(void* p, std::size_t size) {
 #ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLargePage = 2u << 20;
   // Only whole large pages inside the block can be given; the block stays an ordinary allocation.
   auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
   auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kLargePage - 1);
