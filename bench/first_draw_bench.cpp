@@ -34,11 +34,14 @@ std::string playDrawn(const char* scene, const char* select, const char* command
   if (err = setUpGame(engine, o); !err.empty()) return err;
   auto renderer = makeSoftwareRenderer(engine, 1920, 1080);
   if (!renderer) return "no renderer";
+  UpcomingSprites upcoming;
+  bool prefetch = !std::getenv("DIG_BENCH_NO_PREFETCH");
   int nextFrames = 0;
   while (player.betweenFrames()) {
     auto start = std::chrono::steady_clock::now();
     engine.stepFixed();
     renderer->draw(buildDrawList(engine));
+    if (prefetch) upcoming.frameDone(engine, *renderer);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (engine.world().sceneName() != scene) {
       if (nextFrames++ < 30) worst.next = std::max(worst.next, ms);

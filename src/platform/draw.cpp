@@ -4,6 +4,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/script.h"
 
 namespace dig {
 
@@ -46,6 +47,67 @@ bool containsCanvasPoint(const GameObject& o, Vec2 canvas) {
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return false;
   Vec2 local = m.inverse().apply(canvas);
   return r->contains(local);
+}
+
+namespace {
+// Sub-scenes of their own (no picture, children of their own), one or more of them shown: the
+// hidden ones are the choices not taken.
+bool choices(const GameObject& parent) {
+  bool shown = false;
+  for (auto& c : parent.children()) {
+    if (c->childCount() == 0 || c->get<Image>()) return false;
+    shown = shown || c->activeSelf();
+  }
+  return shown && parent.childCount() > 1;
+}
+
+struct Upcoming {
+  Engine& engine;
+  DrawList list;
+
+  void sprite(const std::string& name, const Affine& transform, Rect local) {
+    DrawItem it;
+    it.sprite = name;
+    it.transform = transform;
+    it.local = local;
+    list.items.push_back(std::move(it));
+  }
+  // A particle is drawn at any whole number of pixels from its end size to its start size, and from
+  // a texture up to a quarter larger.
+  void particles(const ParticleEffect& p) {
+    float pixels = engine.screen().scale();
+    if (pixels <= 0) return;
+    const ParticleSettings& s = p.settings;
+    int lo = static_cast<int>(std::floor(std::min(s.sizeStart, s.sizeEnd) * pixels));
+    int hi = static_cast<int>(std::ceil(std::max(s.sizeStart, s.sizeEnd) * pixels * 1.25f));
+    for (const std::string& name : s.sprites)
+      for (int px = std::max(lo, 1); px <= hi; ++px) {
+        float side = px / pixels;
+        sprite(name, {}, {-side / 2, -side / 2, side, side});
+      }
+  }
+  void object(GameObject& o, bool scripted) {
+    if (!scripted && !o.activeInHierarchy()) return;
+    scripted = scripted || (o.activeInHierarchy() && o.get<Script>());
+    for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
+    if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty())
+      if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
+    bool skipHidden = choices(o);
+    for (auto& c : o.children())
+      if (!skipHidden || c->activeSelf()) object(*c, scripted);
+  }
+};
+}  // namespace
+
+DrawList upcomingDrawList(Engine& engine) {
+  Upcoming up{engine, {}};
+  for (GameObject* r : engine.world().roots()) up.object(*r, false);
+  return std::move(up.list);
+}
+
+void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer) {
+  if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
+  if (frames_++ == 1) renderer.prefetch(upcomingDrawList(engine));
 }
 
 DrawList buildDrawList(Engine& engine) {

@@ -22,6 +22,23 @@ bool containsCanvasPoint(const GameObject& o, Vec2 canvas);
 // Builds what one frame draws, the advertisement card on top.
 DrawList buildDrawList(Engine& engine);
 
+// The sprites a scene is likely to draw soon that its frames may not have drawn yet, each at the
+// size it would be drawn now: every picture of the objects that the shown scripts run (their hidden
+// parts, the pictures still faded out), and the particles' sprites at every size they pass through.
+// The other choices of a set of which one is shown (the job panels, the trucks) are left out.
+DrawList upcomingDrawList(Engine& engine);
+
+// Tells a renderer what a scene is likely to draw soon, once the scene has stepped its first frame,
+// its scripts started and showing what they show.
+class UpcomingSprites {
+ public:
+  void frameDone(Engine& engine, Renderer& renderer);
+
+ private:
+  int loads_ = -1;
+  int frames_ = 0;
+};
+
 // Where the advertisement card and its close control sit, in canvas units.
 struct AdLayout {
   static constexpr Rect card{-600, -400, 1200, 800};

@@ -22,6 +22,9 @@ namespace dig::sdl {
 namespace {
 constexpr int kMaxSide = 4096;
 constexpr float kStep = 1.25f;
+// Pictures drawn ahead and not yet taken hold at most this much: a screen's worth several times.
+constexpr std::size_t kAheadBudget = 64u << 20;
+constexpr unsigned kAheadThreads = 3;
 
 SDL_Surface* toArgb(SDL_Surface* s) {
   if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
@@ -75,7 +78,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
     : renderer_(renderer), assets_(assets), disk_(std::move(diskCacheDir)) {}
 
 SpriteCache::~SpriteCache() {
-  dropPrefetched();
+  stopAhead();
   for (auto& [name, s] : sprites_) {
     for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
     SDL_FreeSurface(s.pixels);
@@ -167,41 +170,98 @@ void SpriteCache::drawPicture(Picture& p) const {
 
 void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected) {
   unsigned cores = std::thread::hardware_concurrency();
-  if (cores < 2 || !prefetched_.empty()) return;  // with no second core, nothing is drawn ahead
+  if (cores < 2) return;  // with no second core, nothing is drawn ahead
+  std::vector<Picture> wanted;
   for (auto& [name, pixels] : expected) {
     Sprite& s = sprite(*name);
-    if (s.missing || !s.entries.empty()) continue;
-    if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Picture& p) { return p.sprite == &s; }))
+    int w = side(pixels.x), h = side(pixels.y);
+    if (s.missing ||
+        std::any_of(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.w == w && e.h == h; }))
       continue;
-    prefetched_.push_back({*name, &s, side(pixels.x), side(pixels.y)});
+    if (std::none_of(wanted.begin(), wanted.end(),
+                     [&](const Picture& p) { return p.sprite == &s && p.w == w && p.h == h; }))
+      wanted.push_back({*name, &s, w, h});
   }
-  auto next = std::make_shared<std::atomic<size_t>>(0);
-  for (size_t i = 0; i < std::min<size_t>(prefetched_.size(), cores); ++i)
-    prefetching_.emplace_back([this, next] {
-      for (size_t j; (j = (*next)++) < prefetched_.size();) drawPicture(prefetched_[j]);
-    });
-}
-
-void SpriteCache::finishPrefetch() {
-  for (auto& t : prefetching_) t.join();
-  prefetching_.clear();
-}
-
-SDL_Surface* SpriteCache::takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows) {
-  finishPrefetch();
-  for (Picture& p : prefetched_)
-    if (p.sprite == &s && p.w == w && p.h == h && p.picture) {
-      fresh = p.fresh;
-      rows = p.rows;
-      return std::exchange(p.picture, nullptr);
+  std::lock_guard lock(aheadMutex_);
+  auto bytes = [](const Picture& p) { return std::size_t(p.w) * p.h * 4; };
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    auto same = [&](const Picture& p) {
+      return p.sprite == it->p.sprite && p.w == it->p.w && p.h == it->p.h;
+    };
+    auto kept = std::find_if(wanted.begin(), wanted.end(), same);
+    if (it->dropped || kept != wanted.end()) {
+      if (kept != wanted.end()) wanted.erase(kept);
+      ++it;
+      continue;
     }
-  return nullptr;
+    aheadBytes_ -= bytes(it->p);
+    if (it->state == Ahead::State::Drawing) {
+      it->dropped = true;
+      ++it;
+      continue;
+    }
+    SDL_FreeSurface(it->p.picture);
+    it = ahead_.erase(it);
+  }
+  for (Picture& p : wanted) {
+    if (aheadBytes_ + bytes(p) > kAheadBudget) continue;
+    aheadBytes_ += bytes(p);
+    ahead_.push_back({std::move(p)});
+  }
+  // A core is left to the frames.
+  while (aheadThreads_.size() + 1 < std::min(cores, kAheadThreads + 1))
+    aheadThreads_.emplace_back([this] { drawAhead(); });
+  aheadChanged_.notify_all();
 }
 
-void SpriteCache::dropPrefetched() {
-  finishPrefetch();
-  for (Picture& p : prefetched_) SDL_FreeSurface(p.picture);
-  prefetched_.clear();
+void SpriteCache::drawAhead() {
+  std::unique_lock lock(aheadMutex_);
+  for (;;) {
+    auto next = ahead_.end();
+    aheadChanged_.wait(lock, [&] {
+      next = std::find_if(ahead_.begin(), ahead_.end(),
+                          [](const Ahead& a) { return a.state == Ahead::State::Queued; });
+      return stopping_ || next != ahead_.end();
+    });
+    if (stopping_) return;
+    next->state = Ahead::State::Drawing;
+    lock.unlock();
+    drawPicture(next->p);
+    lock.lock();
+    if (next->dropped) {
+      SDL_FreeSurface(next->p.picture);
+      ahead_.erase(next);
+    } else {
+      next->state = Ahead::State::Drawn;
+    }
+    aheadChanged_.notify_all();
+  }
+}
+
+SDL_Surface* SpriteCache::takeAhead(const Sprite& s, int w, int h, bool& fresh, Texture& rows) {
+  std::unique_lock lock(aheadMutex_);
+  auto it = std::find_if(ahead_.begin(), ahead_.end(), [&](const Ahead& a) {
+    return !a.dropped && a.p.sprite == &s && a.p.w == w && a.p.h == h;
+  });
+  if (it == ahead_.end()) return nullptr;
+  aheadChanged_.wait(lock, [&] { return it->state != Ahead::State::Drawing; });
+  SDL_Surface* pic = std::exchange(it->p.picture, nullptr);
+  fresh = it->p.fresh;
+  rows = it->p.rows;
+  aheadBytes_ -= std::size_t(w) * h * 4;
+  ahead_.erase(it);
+  return pic;
+}
+
+void SpriteCache::stopAhead() {
+  {
+    std::lock_guard lock(aheadMutex_);
+    stopping_ = true;
+  }
+  aheadChanged_.notify_all();
+  for (auto& t : aheadThreads_) t.join();
+  for (Ahead& a : ahead_) SDL_FreeSurface(a.p.picture);
+  ahead_.clear();
 }
 
 void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
@@ -210,7 +270,6 @@ void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
 }
 
 void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
-  finishPrefetch();  // its threads read the sprites that this adds to
   std::vector<Picture> jobs;
   for (auto& [name, pixels] : wanted) {
     Sprite& s = sprite(*name);
@@ -219,12 +278,10 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
     jobs.push_back({*name, &s, side(pixels.x), side(pixels.y)});
   }
   std::erase_if(jobs, [&](Picture& j) {
-    j.picture = takePrefetched(*j.sprite, j.w, j.h, j.fresh, j.rows);
+    j.picture = takeAhead(*j.sprite, j.w, j.h, j.fresh, j.rows);
     if (j.picture && !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows)) cantDraw(j.name, *j.sprite);
     return j.picture != nullptr;
   });
-  // The first frame with sprites has taken what it wanted of the prefetched pictures.
-  if (!wanted.empty() && !prefetched_.empty()) dropPrefetched();
   if (jobs.size() < 2) return;
   // Textures belong to the renderer's thread, which makes each one as soon as its picture is ready,
   // while the others are still being drawn; with a single core, it draws them itself in turn.
@@ -267,8 +324,11 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   for (auto& e : s.entries)
     if (e.w == w && e.h == h) return &e;
   bool fresh = false;
-  SDL_Surface* pic = rasterise(s, w, h, fresh);
-  Entry* e = pic ? adopt(name, s, pic, fresh) : nullptr;
+  Texture rows;
+  SDL_Surface* pic = takeAhead(s, w, h, fresh, rows);
+  const Texture* found = pic ? &rows : nullptr;
+  if (!pic) pic = rasterise(s, w, h, fresh);
+  Entry* e = pic ? adopt(name, s, pic, fresh, found) : nullptr;
   if (!e) cantDraw(name, s);
   return e;
 }
