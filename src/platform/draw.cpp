@@ -1,9 +1,13 @@
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <thread>
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/scene_preview.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -52,17 +56,23 @@ bool containsCanvasPoint(const GameObject& o, Vec2 canvas) {
 namespace {
 // Sub-scenes of their own (no picture, children of their own), one or more of them shown: the
 // hidden ones are the choices not taken.
-bool choices(const GameObject& parent) {
-  bool shown = false;
-  for (auto& c : parent.children()) {
+bool alternatives(const GameObject& parent) {
+  for (auto& c : parent.children())
     if (c->childCount() == 0 || c->get<Image>()) return false;
-    shown = shown || c->activeSelf();
-  }
-  return shown && parent.childCount() > 1;
+  return parent.childCount() > 1;
+}
+bool choices(const GameObject& parent) {
+  return alternatives(parent) && std::any_of(parent.children().begin(), parent.children().end(),
+                                             [](auto& c) { return c->activeSelf(); });
+}
+bool drawsAny(const GameObject& o, const std::set<std::string>& sprites) {
+  if (auto* img = o.get<Image>(); img && sprites.count(img->sprite())) return true;
+  return std::any_of(o.children().begin(), o.children().end(),
+                     [&](auto& c) { return drawsAny(*c, sprites); });
 }
 
 struct Upcoming {
-  Engine& engine;
+  float pixels;  // per canvas unit
   DrawList list;
 
   void sprite(const std::string& name, const Affine& transform, Rect local) {
@@ -75,7 +85,6 @@ struct Upcoming {
   // A particle is drawn at any whole number of pixels from its end size to its start size, and from
   // a texture up to a quarter larger.
   void particles(const ParticleEffect& p) {
-    float pixels = engine.screen().scale();
     if (pixels <= 0) return;
     const ParticleSettings& s = p.settings;
     int lo = static_cast<int>(std::floor(std::min(s.sizeStart, s.sizeEnd) * pixels));
@@ -96,18 +105,57 @@ struct Upcoming {
     for (auto& c : o.children())
       if (!skipHidden || c->activeSelf()) object(*c, scripted);
   }
+  // Objects not yet in a world: shown as their scene file leaves them. Of a set of choices none of
+  // which the file shows, those that draw what is drawn now are taken as shown (the truck that
+  // just worked is the one washed).
+  void authored(GameObject& o, const std::set<std::string>& drawn, bool chosen = false) {
+    if (!o.activeSelf() && !chosen) return;
+    for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
+    if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty())
+      if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
+    bool choose = alternatives(o) && !choices(o);
+    for (auto& c : o.children()) authored(*c, drawn, choose && drawsAny(*c, drawn));
+  }
 };
 }  // namespace
 
 DrawList upcomingDrawList(Engine& engine) {
-  Upcoming up{engine, {}};
+  Upcoming up{engine.screen().scale(), {}};
   for (GameObject* r : engine.world().roots()) up.object(*r, false);
   return std::move(up.list);
 }
 
+DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
+                          const std::set<std::string>& drawn) {
+  Upcoming up{screen.scale(), {}};
+  for (auto& r : roots) up.authored(*r, drawn);
+  return std::move(up.list);
+}
+
+UpcomingSprites::UpcomingSprites() = default;
+UpcomingSprites::~UpcomingSprites() = default;
+
 void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer) {
   if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
   if (frames_++ == 1) renderer.prefetch(upcomingDrawList(engine));
+  // With a single core (a browser without threads) nothing is read ahead.
+  if (std::string next = engine.app().takeExpectedScene();
+      !next.empty() && next != engine.world().sceneName() && std::thread::hardware_concurrency() > 1) {
+    std::set<std::string> drawn;
+    for (const DrawItem& it : buildDrawList(engine).items)
+      if (it.kind == DrawItem::Kind::Sprite) drawn.insert(it.sprite);
+    next_ = std::make_unique<ScenePreview>(engine, next, std::move(drawn));
+  }
+  if (!next_) return;
+  std::optional<DrawList> first = next_->ready();
+  if (!first) return;
+  // Still to come: what this scene may draw meanwhile is kept too.
+  if (engine.world().sceneName() != next_->scene()) {
+    DrawList now = upcomingDrawList(engine);
+    first->items.insert(first->items.end(), now.items.begin(), now.items.end());
+    renderer.prefetch(*first);
+  }
+  next_.reset();
 }
 
 DrawList buildDrawList(Engine& engine) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "platform/assets.h"
@@ -119,28 +120,38 @@ bool SpriteCache::steady(Sprite& s, int w, int h) {
   return false;
 }
 
+SpriteCache::Entry* SpriteCache::fitting(Sprite& s, int w, int h) {
+  Entry* best = nullptr;
+  for (auto& e : s.entries) {
+    if (e.w == w && e.h == h) return &e;
+    // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
+    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep && (!best || e.w < best->w)) best = &e;
+  }
+  return best;
+}
+
+namespace {
+// The size a sprite drawn at w × h gets a texture of when its size keeps changing: the next step up.
+std::pair<int, int> stepUp(int w, int h) {
+  float side = float(std::max(w, h));
+  float k = std::pow(kStep, std::ceil(std::log(side) / std::log(kStep))) / side;
+  return {std::min(kMaxSide, static_cast<int>(std::ceil(w * k))),
+          std::min(kMaxSide, static_cast<int>(std::ceil(h * k)))};
+}
+}  // namespace
+
 const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   Sprite& s = sprite(name);
   if (s.missing) return nullptr;
   int w = std::clamp(static_cast<int>(std::lround(pixels.x)), 1, kMaxSide);
   int h = std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide);
-  Entry* best = nullptr;
-  for (auto& e : s.entries) {
-    if (e.w == w && e.h == h) {
-      best = &e;
-      break;
-    }
-    // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
-    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep && (!best || e.w < best->w)) best = &e;
-  }
+  Entry* best = fitting(s, w, h);
   bool exact = best && best->w == w && best->h == h;
   if (!exact && (s.entries.empty() || steady(s, w, h))) {
     best = make(name, s, w, h);
   } else if (!best) {
-    float side = float(std::max(w, h));
-    float k = std::pow(kStep, std::ceil(std::log(side) / std::log(kStep))) / side;
-    best = make(name, s, std::min(kMaxSide, static_cast<int>(std::ceil(w * k))),
-                std::min(kMaxSide, static_cast<int>(std::ceil(h * k))));
+    auto [sw, sh] = stepUp(w, h);
+    best = make(name, s, sw, sh);
   }
   if (!best) return nullptr;
   best->lastUsed = frame_;
@@ -175,12 +186,17 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
   for (auto& [name, pixels] : expected) {
     Sprite& s = sprite(*name);
     int w = side(pixels.x), h = side(pixels.y);
-    if (s.missing ||
-        std::any_of(s.entries.begin(), s.entries.end(), [&](const Entry& e) { return e.w == w && e.h == h; }))
-      continue;
-    if (std::none_of(wanted.begin(), wanted.end(),
-                     [&](const Picture& p) { return p.sprite == &s && p.w == w && p.h == h; }))
-      wanted.push_back({*name, &s, w, h});
+    Entry* fits = fitting(s, w, h);
+    if (s.missing || (fits && fits->w == w && fits->h == h)) continue;
+    auto want = [&](int pw, int ph) {
+      if (std::none_of(wanted.begin(), wanted.end(),
+                       [&](const Picture& p) { return p.sprite == &s && p.w == pw && p.h == ph; }))
+        wanted.push_back({*name, &s, pw, ph});
+    };
+    // Drawn before at other sizes, a sprite borrows a texture or gets one a step up, and one of its
+    // own size once that size has lasted a few frames.
+    if (!s.entries.empty() && !fits) std::apply(want, stepUp(w, h));
+    want(w, h);
   }
   std::lock_guard lock(aheadMutex_);
   auto bytes = [](const Picture& p) { return std::size_t(p.w) * p.h * 4; };

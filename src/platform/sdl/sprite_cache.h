@@ -82,6 +82,8 @@ class SpriteCache {
 
   Sprite& sprite(const std::string& name);
   bool steady(Sprite& s, int w, int h);
+  // The texture a draw at w × h can use: of exactly that size, or the smallest up to a step larger.
+  Entry* fitting(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h);
   // `rows`, when given, holds the picture's opaque rows, found off the renderer's thread.
   Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh,
