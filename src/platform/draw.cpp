@@ -65,10 +65,12 @@ bool choices(const GameObject& parent) {
   return alternatives(parent) && std::any_of(parent.children().begin(), parent.children().end(),
                                              [](auto& c) { return c->activeSelf(); });
 }
-bool drawsAny(const GameObject& o, const std::set<std::string>& sprites) {
-  if (auto* img = o.get<Image>(); img && sprites.count(img->sprite())) return true;
-  return std::any_of(o.children().begin(), o.children().end(),
-                     [&](auto& c) { return drawsAny(*c, sprites); });
+// How many of the sprites `drawn` the object and its children draw.
+int sharedSprites(const GameObject& o, const std::set<std::string>& drawn) {
+  auto* img = o.get<Image>();
+  int n = img && drawn.count(img->sprite()) ? 1 : 0;
+  for (auto& c : o.children()) n += sharedSprites(*c, drawn);
+  return n;
 }
 
 struct Upcoming {
@@ -106,15 +108,20 @@ struct Upcoming {
       if (!skipHidden || c->activeSelf()) object(*c, scripted);
   }
   // Objects not yet in a world: shown as their scene file leaves them. Of a set of choices none of
-  // which the file shows, those that draw what is drawn now are taken as shown (the truck that
-  // just worked is the one washed).
+  // which the file shows, the one that draws most of what is drawn now is taken as shown (the truck
+  // that just worked is the one washed).
   void authored(GameObject& o, const std::set<std::string>& drawn, bool chosen = false) {
     if (!o.activeSelf() && !chosen) return;
     for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
     if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty())
       if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
-    bool choose = alternatives(o) && !choices(o);
-    for (auto& c : o.children()) authored(*c, drawn, choose && drawsAny(*c, drawn));
+    const GameObject* pick = nullptr;
+    if (alternatives(o) && !choices(o)) {
+      int most = 0;
+      for (auto& c : o.children())
+        if (int n = sharedSprites(*c, drawn); n > most) most = n, pick = c.get();
+    }
+    for (auto& c : o.children()) authored(*c, drawn, c.get() == pick);
   }
 };
 }  // namespace

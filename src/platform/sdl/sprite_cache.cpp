@@ -23,8 +23,8 @@ namespace dig::sdl {
 namespace {
 constexpr int kMaxSide = 4096;
 constexpr float kStep = 1.25f;
-// Pictures drawn ahead and not yet taken hold at most this much: a screen's worth several times.
-constexpr std::size_t kAheadBudget = 64u << 20;
+// Pictures drawn ahead and not yet taken hold at most this much: a few screens' worth.
+constexpr std::size_t kAheadBudget = 32u << 20;
 constexpr unsigned kAheadThreads = 3;
 
 SDL_Surface* toArgb(SDL_Surface* s) {
