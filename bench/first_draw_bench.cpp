@@ -35,6 +35,7 @@ std::string playDrawn(const char* scene, const char* select, const char* command
   auto renderer = makeSoftwareRenderer(engine, 1920, 1080);
   if (!renderer) return "no renderer";
   UpcomingSprites upcoming;
+  // DIG_BENCH_NO_PREFETCH set: nothing is drawn ahead, for the figures it is compared with.
   bool prefetch = !std::getenv("DIG_BENCH_NO_PREFETCH");
   int nextFrames = 0;
   while (player.betweenFrames()) {
