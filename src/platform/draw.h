@@ -33,8 +33,8 @@ DrawList buildDrawList(Engine& engine);
 DrawList upcomingDrawList(Engine& engine);
 
 // The sprites that objects not yet in a world draw as their scene file leaves them, and their
-// particles' sprites at every size; of a set of choices none of which is shown, those that draw
-// some of the sprites `drawn`.
+// particles' sprites at every size; of a set of choices none of which is shown, the one that draws
+// most of the sprites `drawn`.
 DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
                           const std::set<std::string>& drawn);
 
