@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
+#include "game_support.h"
 #include "platform/components.h"
 #include "platform/draw.h"
+#include "platform/sdl/mesh.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -288,6 +290,46 @@ TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
     Picture pic = shoot(list, 384, 216, expected);
     EXPECT_EQ(pic.argb, plain.argb) << (expected == &list ? "the same sizes" : "other sizes");
   }
+}
+
+// While the old house stands whole, its first crack is drawn ahead at the size the blow shows it
+// at, and the frame that shows it looks exactly as it would have; the other jobs' panels, hidden
+// beside the shown one, are not drawn ahead.
+TEST(UpcomingSpritesTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
+  std::optional<std::string> oldCache;
+  if (const char* old = getenv("XDG_CACHE_HOME")) oldCache = old;
+  setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
+  GameRun run("ConstructionScene", "3:11");
+  ASSERT_EQ(run.play("wait 2.5"), 0);
+  DrawList upcoming = upcomingDrawList(run.engine);
+  auto listed = [](const DrawList& list, const std::string& sprite) {
+    auto it = std::find_if(list.items.begin(), list.items.end(),
+                           [&](const DrawItem& i) { return i.sprite == sprite; });
+    return it == list.items.end() ? std::optional<Vec2>() : sdl::mappedSize(it->transform, it->local);
+  };
+  auto ahead = listed(upcoming, "site/old_house_crack1");
+  ASSERT_TRUE(ahead);
+  EXPECT_FALSE(listed(upcoming, "garden/grass_roll")) << "another job's panel";
+  std::unique_ptr<Renderer> drawnAhead = makeSoftwareRenderer(run.engine, 480, 270),
+                            plain = makeSoftwareRenderer(run.engine, 480, 270);
+  for (Renderer* r : {drawnAhead.get(), plain.get()}) r->draw(buildDrawList(run.engine));
+  drawnAhead->prefetch(upcoming);
+  ASSERT_EQ(run.play("tap DemolishHouse2.handle\nwait 1.2"), 0);
+  auto shown = listed(buildDrawList(run.engine), "site/old_house_crack1");
+  ASSERT_TRUE(shown);
+  EXPECT_NEAR(shown->x, ahead->x, 1e-3);
+  EXPECT_NEAR(shown->y, ahead->y, 1e-3);
+  std::vector<std::vector<uint32_t>> shots;
+  for (Renderer* r : {drawnAhead.get(), plain.get()}) {
+    std::string file = run.dir() + "/shot.png", error;
+    ASSERT_TRUE(r->screenshot(buildDrawList(run.engine), file, error)) << error;
+    shots.push_back(sdl::readPicture(file).value().argb);
+  }
+  EXPECT_EQ(shots[0], shots[1]);
+  if (oldCache)
+    setenv("XDG_CACHE_HOME", oldCache->c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {

@@ -22,7 +22,6 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  useLargePagesForPictures();
   auto run = std::make_unique<Run>();
   Options& o = run->o;
   std::string error;

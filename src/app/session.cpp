@@ -8,6 +8,7 @@
 #include "app/autoplay.h"
 #include "app/player.h"
 #include "flow/SelectionManager2.h"
+#include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "sound/SoundSettings.h"
@@ -55,6 +56,7 @@ std::string setUpSession(Engine& engine, const Options& o) {
 
 int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* autoplay) {
   std::unique_ptr<Renderer> renderer;
+  UpcomingSprites upcoming;
   if (player)
     player->setRendererMaker([&] {
       if (!renderer)
@@ -67,6 +69,7 @@ int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* auto
     if (autoplay && !autoplay->betweenFrames()) return autoplay->exitCode();
     if (engine.time() + 1e-9 >= maxSeconds) return 0;
     engine.stepFixed();
+    if (renderer) upcoming.frameDone(engine, *renderer);
   }
 }
 

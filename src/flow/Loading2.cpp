@@ -22,6 +22,7 @@ void Loading2::askForInterstitial() {
 }
 
 Sequence Loading2::LoadScene() {
+  if (!splash && !fueling) engine().app().expectScene(sceneToLoad);
   if (wait > 0) co_await dig::wait(wait);
   if (LoadingScreen) LoadingScreen->setActive(true);
   co_await dig::wait(0.05f);

@@ -38,6 +38,9 @@ class Renderer {
   virtual void draw(const DrawList& list) = 0;
   // Draws the list into a PNG file; false with a message when it can't.
   virtual bool screenshot(const DrawList& list, const std::string& file, std::string& error) = 0;
+  // What frames to come are likely to draw, so that a renderer may get its pictures ready ahead;
+  // it changes no frame's picture.
+  virtual void prefetch(const DrawList& /*list*/) {}
 };
 
 // The sound side of a back end. Sources are small integers; clips are names under assets/sounds.

@@ -1,9 +1,14 @@
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <thread>
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/scene_preview.h"
+#include "platform/script.h"
 
 namespace dig {
 
@@ -46,6 +51,118 @@ bool containsCanvasPoint(const GameObject& o, Vec2 canvas) {
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return false;
   Vec2 local = m.inverse().apply(canvas);
   return r->contains(local);
+}
+
+namespace {
+// Sub-scenes of their own (no picture, children of their own), one or more of them shown: the
+// hidden ones are the choices not taken.
+bool alternatives(const GameObject& parent) {
+  for (auto& c : parent.children())
+    if (c->childCount() == 0 || c->get<Image>()) return false;
+  return parent.childCount() > 1;
+}
+bool choices(const GameObject& parent) {
+  return alternatives(parent) && std::any_of(parent.children().begin(), parent.children().end(),
+                                             [](auto& c) { return c->activeSelf(); });
+}
+// How many of the sprites `drawn` the object and its children draw.
+int sharedSprites(const GameObject& o, const std::set<std::string>& drawn) {
+  auto* img = o.get<Image>();
+  int n = img && drawn.count(img->sprite()) ? 1 : 0;
+  for (auto& c : o.children()) n += sharedSprites(*c, drawn);
+  return n;
+}
+
+struct Upcoming {
+  float pixels;  // per canvas unit
+  DrawList list;
+
+  void sprite(const std::string& name, const Affine& transform, Rect local) {
+    DrawItem it;
+    it.sprite = name;
+    it.transform = transform;
+    it.local = local;
+    list.items.push_back(std::move(it));
+  }
+  // A particle is drawn at any whole number of pixels from its end size to its start size, and from
+  // a texture up to a quarter larger.
+  void particles(const ParticleEffect& p) {
+    if (pixels <= 0) return;
+    const ParticleSettings& s = p.settings;
+    int lo = static_cast<int>(std::floor(std::min(s.sizeStart, s.sizeEnd) * pixels));
+    int hi = static_cast<int>(std::ceil(std::max(s.sizeStart, s.sizeEnd) * pixels * 1.25f));
+    for (const std::string& name : s.sprites)
+      for (int px = std::max(lo, 1); px <= hi; ++px) {
+        float side = px / pixels;
+        sprite(name, {}, {-side / 2, -side / 2, side, side});
+      }
+  }
+  void object(GameObject& o, bool scripted) {
+    if (!scripted && !o.activeInHierarchy()) return;
+    scripted = scripted || (o.activeInHierarchy() && o.get<Script>());
+    for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
+    if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty())
+      if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
+    bool skipHidden = choices(o);
+    for (auto& c : o.children())
+      if (!skipHidden || c->activeSelf()) object(*c, scripted);
+  }
+  // Objects not yet in a world: shown as their scene file leaves them. Of a set of choices none of
+  // which the file shows, the one that draws most of what is drawn now is taken as shown (the truck
+  // that just worked is the one washed).
+  void authored(GameObject& o, const std::set<std::string>& drawn, bool chosen = false) {
+    if (!o.activeSelf() && !chosen) return;
+    for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
+    if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty())
+      if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
+    const GameObject* pick = nullptr;
+    if (alternatives(o) && !choices(o)) {
+      int most = 0;
+      for (auto& c : o.children())
+        if (int n = sharedSprites(*c, drawn); n > most) most = n, pick = c.get();
+    }
+    for (auto& c : o.children()) authored(*c, drawn, c.get() == pick);
+  }
+};
+}  // namespace
+
+DrawList upcomingDrawList(Engine& engine) {
+  Upcoming up{engine.screen().scale(), {}};
+  for (GameObject* r : engine.world().roots()) up.object(*r, false);
+  return std::move(up.list);
+}
+
+DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
+                          const std::set<std::string>& drawn) {
+  Upcoming up{screen.scale(), {}};
+  for (auto& r : roots) up.authored(*r, drawn);
+  return std::move(up.list);
+}
+
+UpcomingSprites::UpcomingSprites() = default;
+UpcomingSprites::~UpcomingSprites() = default;
+
+void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer) {
+  if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
+  if (frames_++ == 1) renderer.prefetch(upcomingDrawList(engine));
+  // With a single core (a browser without threads) nothing is read ahead.
+  if (std::string next = engine.app().takeExpectedScene();
+      !next.empty() && next != engine.world().sceneName() && std::thread::hardware_concurrency() > 1) {
+    std::set<std::string> drawn;
+    for (const DrawItem& it : buildDrawList(engine).items)
+      if (it.kind == DrawItem::Kind::Sprite) drawn.insert(it.sprite);
+    next_ = std::make_unique<ScenePreview>(engine, next, std::move(drawn));
+  }
+  if (!next_) return;
+  std::optional<DrawList> first = next_->ready();
+  if (!first) return;
+  // Still to come: what this scene may draw meanwhile is kept too.
+  if (engine.world().sceneName() != next_->scene()) {
+    DrawList now = upcomingDrawList(engine);
+    first->items.insert(first->items.end(), now.items.begin(), now.items.end());
+    renderer.prefetch(*first);
+  }
+  next_.reset();
 }
 
 DrawList buildDrawList(Engine& engine) {

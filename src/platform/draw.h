@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/input.h"
 #include "platform/object.h"
 
 namespace dig {
@@ -21,6 +25,35 @@ bool containsCanvasPoint(const GameObject& o, Vec2 canvas);
 
 // Builds what one frame draws, the advertisement card on top.
 DrawList buildDrawList(Engine& engine);
+
+// The sprites a scene is likely to draw soon that its frames may not have drawn yet, each at the
+// size it would be drawn now: every picture of the objects that the shown scripts run (their hidden
+// parts, the pictures still faded out), and the particles' sprites at every size they pass through.
+// The other choices of a set of which one is shown (the job panels, the trucks) are left out.
+DrawList upcomingDrawList(Engine& engine);
+
+// The sprites that objects not yet in a world draw as their scene file leaves them, and their
+// particles' sprites at every size; of a set of choices none of which is shown, the one that draws
+// most of the sprites `drawn`.
+DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
+                          const std::set<std::string>& drawn);
+
+class ScenePreview;
+
+// Tells a renderer what a scene is likely to draw soon, once the scene has stepped its first frame,
+// its scripts started and showing what they show; and, while a loading screen shows, what the scene
+// it loads draws first.
+class UpcomingSprites {
+ public:
+  UpcomingSprites();
+  ~UpcomingSprites();
+  void frameDone(Engine& engine, Renderer& renderer);
+
+ private:
+  int loads_ = -1;
+  int frames_ = 0;
+  std::unique_ptr<ScenePreview> next_;
+};
 
 // Where the advertisement card and its close control sit, in canvas units.
 struct AdLayout {

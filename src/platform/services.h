@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -95,6 +96,11 @@ class App {
   Rect safeArea() const { return safeArea_ ? *safeArea_ : Rect{0, 0, float(screenW_), float(screenH_)}; }
   void setSafeArea(std::optional<Rect> r) { safeArea_ = r; }
 
+  // The scene a loading screen is about to load, so that its pictures can be got ready meanwhile;
+  // taken once.
+  void expectScene(const std::string& name) { expectedScene_ = name; }
+  std::string takeExpectedScene() { return std::exchange(expectedScene_, {}); }
+
  private:
   Trace& trace_;
   std::function<void(const std::string&)> urlOpener_;
@@ -102,6 +108,7 @@ class App {
   int screenW_ = 1920, screenH_ = 1080;
   std::optional<Rect> safeArea_;
   bool quietLog_ = false;
+  std::string expectedScene_;
 };
 
 // Percent-encodes a query value, so an identifier can't change the address it is put in.

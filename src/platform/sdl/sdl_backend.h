@@ -18,11 +18,6 @@ struct WindowOptions {
   std::optional<Rect> safeArea;    // when set, the safe area reported instead of the window's
 };
 
-// Asks that SDL's big blocks (a picture the size of the screen is 8 MB) sit on large pages, where
-// the system gives them on request: a start otherwise spends milliseconds faulting in its pictures
-// 4 KB at a time. Called first, before anything else of SDL.
-void useLargePagesForPictures();
-
 // Draws with SDL's software renderer into an off-screen surface of the given size: headless
 // screenshots, and the same pictures a window shows.
 std::unique_ptr<Renderer> makeSoftwareRenderer(Engine& engine, int width, int height);

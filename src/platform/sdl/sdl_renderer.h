@@ -36,8 +36,8 @@ class SdlRenderer : public Renderer {
               std::optional<std::string> diskCacheDir = std::nullopt);
 
   void draw(const DrawList& list) override;
-  // Starts drawing the sprites that the list draws, on threads of their own, for a frame to come.
-  void prefetch(const DrawList& list);
+  // Starts drawing the sprites that the list draws, on threads of their own, for frames to come.
+  void prefetch(const DrawList& list) override;
   bool screenshot(const DrawList& list, const std::string& file, std::string& error) override;
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 

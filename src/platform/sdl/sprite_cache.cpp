@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "platform/assets.h"
@@ -22,6 +23,9 @@ namespace dig::sdl {
 namespace {
 constexpr int kMaxSide = 4096;
 constexpr float kStep = 1.25f;
+// Pictures drawn ahead and not yet taken hold at most this much: a few screens' worth.
+constexpr std::size_t kAheadBudget = 32u << 20;
+constexpr unsigned kAheadThreads = 3;
 
 SDL_Surface* toArgb(SDL_Surface* s) {
   if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
@@ -75,7 +79,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
     : renderer_(renderer), assets_(assets), disk_(std::move(diskCacheDir)) {}
 
 SpriteCache::~SpriteCache() {
-  dropPrefetched();
+  stopAhead();
   for (auto& [name, s] : sprites_) {
     for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
     SDL_FreeSurface(s.pixels);
@@ -116,28 +120,38 @@ bool SpriteCache::steady(Sprite& s, int w, int h) {
   return false;
 }
 
+SpriteCache::Entry* SpriteCache::fitting(Sprite& s, int w, int h) {
+  Entry* best = nullptr;
+  for (auto& e : s.entries) {
+    if (e.w == w && e.h == h) return &e;
+    // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
+    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep && (!best || e.w < best->w)) best = &e;
+  }
+  return best;
+}
+
+namespace {
+// The size a sprite drawn at w × h gets a texture of when its size keeps changing: the next step up.
+std::pair<int, int> stepUp(int w, int h) {
+  float side = float(std::max(w, h));
+  float k = std::pow(kStep, std::ceil(std::log(side) / std::log(kStep))) / side;
+  return {std::min(kMaxSide, static_cast<int>(std::ceil(w * k))),
+          std::min(kMaxSide, static_cast<int>(std::ceil(h * k)))};
+}
+}  // namespace
+
 const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   Sprite& s = sprite(name);
   if (s.missing) return nullptr;
   int w = std::clamp(static_cast<int>(std::lround(pixels.x)), 1, kMaxSide);
   int h = std::clamp(static_cast<int>(std::lround(pixels.y)), 1, kMaxSide);
-  Entry* best = nullptr;
-  for (auto& e : s.entries) {
-    if (e.w == w && e.h == h) {
-      best = &e;
-      break;
-    }
-    // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
-    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep && (!best || e.w < best->w)) best = &e;
-  }
+  Entry* best = fitting(s, w, h);
   bool exact = best && best->w == w && best->h == h;
   if (!exact && (s.entries.empty() || steady(s, w, h))) {
     best = make(name, s, w, h);
   } else if (!best) {
-    float side = float(std::max(w, h));
-    float k = std::pow(kStep, std::ceil(std::log(side) / std::log(kStep))) / side;
-    best = make(name, s, std::min(kMaxSide, static_cast<int>(std::ceil(w * k))),
-                std::min(kMaxSide, static_cast<int>(std::ceil(h * k))));
+    auto [sw, sh] = stepUp(w, h);
+    best = make(name, s, sw, sh);
   }
   if (!best) return nullptr;
   best->lastUsed = frame_;
@@ -167,41 +181,103 @@ void SpriteCache::drawPicture(Picture& p) const {
 
 void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected) {
   unsigned cores = std::thread::hardware_concurrency();
-  if (cores < 2 || !prefetched_.empty()) return;  // with no second core, nothing is drawn ahead
+  if (cores < 2) return;  // with no second core, nothing is drawn ahead
+  std::vector<Picture> wanted;
   for (auto& [name, pixels] : expected) {
     Sprite& s = sprite(*name);
-    if (s.missing || !s.entries.empty()) continue;
-    if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Picture& p) { return p.sprite == &s; }))
-      continue;
-    prefetched_.push_back({*name, &s, side(pixels.x), side(pixels.y)});
+    int w = side(pixels.x), h = side(pixels.y);
+    Entry* fits = fitting(s, w, h);
+    if (s.missing || (fits && fits->w == w && fits->h == h)) continue;
+    auto want = [&](int pw, int ph) {
+      if (std::none_of(wanted.begin(), wanted.end(),
+                       [&](const Picture& p) { return p.sprite == &s && p.w == pw && p.h == ph; }))
+        wanted.push_back({*name, &s, pw, ph});
+    };
+    // Drawn before at other sizes, a sprite borrows a texture or gets one a step up, and one of its
+    // own size once that size has lasted a few frames.
+    if (!s.entries.empty() && !fits) std::apply(want, stepUp(w, h));
+    want(w, h);
   }
-  auto next = std::make_shared<std::atomic<size_t>>(0);
-  for (size_t i = 0; i < std::min<size_t>(prefetched_.size(), cores); ++i)
-    prefetching_.emplace_back([this, next] {
-      for (size_t j; (j = (*next)++) < prefetched_.size();) drawPicture(prefetched_[j]);
-    });
-}
-
-void SpriteCache::finishPrefetch() {
-  for (auto& t : prefetching_) t.join();
-  prefetching_.clear();
-}
-
-SDL_Surface* SpriteCache::takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows) {
-  finishPrefetch();
-  for (Picture& p : prefetched_)
-    if (p.sprite == &s && p.w == w && p.h == h && p.picture) {
-      fresh = p.fresh;
-      rows = p.rows;
-      return std::exchange(p.picture, nullptr);
+  std::lock_guard lock(aheadMutex_);
+  auto bytes = [](const Picture& p) { return std::size_t(p.w) * p.h * 4; };
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    auto same = [&](const Picture& p) {
+      return p.sprite == it->p.sprite && p.w == it->p.w && p.h == it->p.h;
+    };
+    auto kept = std::find_if(wanted.begin(), wanted.end(), same);
+    if (it->dropped || kept != wanted.end()) {
+      if (kept != wanted.end()) wanted.erase(kept);
+      ++it;
+      continue;
     }
-  return nullptr;
+    aheadBytes_ -= bytes(it->p);
+    if (it->state == Ahead::State::Drawing) {
+      it->dropped = true;
+      ++it;
+      continue;
+    }
+    SDL_FreeSurface(it->p.picture);
+    it = ahead_.erase(it);
+  }
+  for (Picture& p : wanted) {
+    if (aheadBytes_ + bytes(p) > kAheadBudget) continue;
+    aheadBytes_ += bytes(p);
+    ahead_.push_back({std::move(p)});
+  }
+  // A core is left to the frames.
+  while (aheadThreads_.size() + 1 < std::min(cores, kAheadThreads + 1))
+    aheadThreads_.emplace_back([this] { drawAhead(); });
+  aheadChanged_.notify_all();
 }
 
-void SpriteCache::dropPrefetched() {
-  finishPrefetch();
-  for (Picture& p : prefetched_) SDL_FreeSurface(p.picture);
-  prefetched_.clear();
+void SpriteCache::drawAhead() {
+  std::unique_lock lock(aheadMutex_);
+  for (;;) {
+    auto next = ahead_.end();
+    aheadChanged_.wait(lock, [&] {
+      next = std::find_if(ahead_.begin(), ahead_.end(),
+                          [](const Ahead& a) { return a.state == Ahead::State::Queued; });
+      return stopping_ || next != ahead_.end();
+    });
+    if (stopping_) return;
+    next->state = Ahead::State::Drawing;
+    lock.unlock();
+    drawPicture(next->p);
+    lock.lock();
+    if (next->dropped) {
+      SDL_FreeSurface(next->p.picture);
+      ahead_.erase(next);
+    } else {
+      next->state = Ahead::State::Drawn;
+    }
+    aheadChanged_.notify_all();
+  }
+}
+
+SDL_Surface* SpriteCache::takeAhead(const Sprite& s, int w, int h, bool& fresh, Texture& rows) {
+  std::unique_lock lock(aheadMutex_);
+  auto it = std::find_if(ahead_.begin(), ahead_.end(), [&](const Ahead& a) {
+    return !a.dropped && a.p.sprite == &s && a.p.w == w && a.p.h == h;
+  });
+  if (it == ahead_.end()) return nullptr;
+  aheadChanged_.wait(lock, [&] { return it->state != Ahead::State::Drawing; });
+  SDL_Surface* pic = std::exchange(it->p.picture, nullptr);
+  fresh = it->p.fresh;
+  rows = it->p.rows;
+  aheadBytes_ -= std::size_t(w) * h * 4;
+  ahead_.erase(it);
+  return pic;
+}
+
+void SpriteCache::stopAhead() {
+  {
+    std::lock_guard lock(aheadMutex_);
+    stopping_ = true;
+  }
+  aheadChanged_.notify_all();
+  for (auto& t : aheadThreads_) t.join();
+  for (Ahead& a : ahead_) SDL_FreeSurface(a.p.picture);
+  ahead_.clear();
 }
 
 void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
@@ -210,7 +286,6 @@ void SpriteCache::cantDraw(const std::string& name, Sprite& s) {
 }
 
 void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>& wanted) {
-  finishPrefetch();  // its threads read the sprites that this adds to
   std::vector<Picture> jobs;
   for (auto& [name, pixels] : wanted) {
     Sprite& s = sprite(*name);
@@ -219,12 +294,10 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
     jobs.push_back({*name, &s, side(pixels.x), side(pixels.y)});
   }
   std::erase_if(jobs, [&](Picture& j) {
-    j.picture = takePrefetched(*j.sprite, j.w, j.h, j.fresh, j.rows);
+    j.picture = takeAhead(*j.sprite, j.w, j.h, j.fresh, j.rows);
     if (j.picture && !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows)) cantDraw(j.name, *j.sprite);
     return j.picture != nullptr;
   });
-  // The first frame with sprites has taken what it wanted of the prefetched pictures.
-  if (!wanted.empty() && !prefetched_.empty()) dropPrefetched();
   if (jobs.size() < 2) return;
   // Textures belong to the renderer's thread, which makes each one as soon as its picture is ready,
   // while the others are still being drawn; with a single core, it draws them itself in turn.
@@ -267,8 +340,11 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   for (auto& e : s.entries)
     if (e.w == w && e.h == h) return &e;
   bool fresh = false;
-  SDL_Surface* pic = rasterise(s, w, h, fresh);
-  Entry* e = pic ? adopt(name, s, pic, fresh) : nullptr;
+  Texture rows;
+  SDL_Surface* pic = takeAhead(s, w, h, fresh, rows);
+  const Texture* found = pic ? &rows : nullptr;
+  if (!pic) pic = rasterise(s, w, h, fresh);
+  Entry* e = pic ? adopt(name, s, pic, fresh, found) : nullptr;
   if (!e) cantDraw(name, s);
   return e;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,9 +45,10 @@ class SpriteCache {
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
-  // Starts drawing, on threads of their own, the pictures that the next frame with sprites is
-  // expected to want, while the program does something else. That frame takes those it does want
-  // at exactly those sizes (the pictures it would have drawn itself) and lets the others go.
+  // Starts drawing, on threads of their own, the pictures that frames to come are expected to
+  // want, while the program does something else; what was expected before and isn't any more is let
+  // go. A frame that would draw one of those sprites at exactly that size takes the picture instead
+  // (the picture it would have drawn itself); at any other size it draws its own.
   void prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected);
 
   // Rasterises, side by side on several threads, the sprites of a frame that have no texture yet: the
@@ -78,6 +82,8 @@ class SpriteCache {
 
   Sprite& sprite(const std::string& name);
   bool steady(Sprite& s, int w, int h);
+  // The texture a draw at w × h can use: of exactly that size, or the smallest up to a step larger.
+  Entry* fitting(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h);
   // `rows`, when given, holds the picture's opaque rows, found off the renderer's thread.
   Entry* adopt(const std::string& name, Sprite& s, SDL_Surface* picture, bool fresh,
@@ -97,18 +103,30 @@ class SpriteCache {
   };
   // Safe on any thread.
   void drawPicture(Picture& p) const;
-  void finishPrefetch();
-  // The prefetched picture of the sprite at exactly w × h, once drawn; null when there is none.
-  SDL_Surface* takePrefetched(const Sprite& s, int w, int h, bool& fresh, Texture& rows);
-  // Lets go of the prefetched pictures that no frame took.
-  void dropPrefetched();
+
+  // A picture drawn ahead. It stays a picture until a frame takes it: as a texture it would be
+  // borrowed by draws at nearby sizes, which would then look other than they do.
+  struct Ahead {
+    Picture p;
+    enum class State { Queued, Drawing, Drawn } state = State::Queued;
+    bool dropped = false;  // let go while being drawn: its thread frees it
+  };
+  // The picture of the sprite drawn ahead at exactly w × h, waited for if it is being drawn; null
+  // when there is none (one still queued is taken off the queue: the caller draws it now).
+  SDL_Surface* takeAhead(const Sprite& s, int w, int h, bool& fresh, Texture& rows);
+  void drawAhead();
+  void stopAhead();
 
   SDL_Renderer* renderer_;
   const Assets& assets_;
   DiskCache disk_;
   std::map<std::string, Sprite> sprites_;
-  std::vector<Picture> prefetched_;
-  std::vector<std::thread> prefetching_;
+  std::mutex aheadMutex_;
+  std::condition_variable aheadChanged_;
+  std::list<Ahead> ahead_;
+  std::size_t aheadBytes_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> aheadThreads_;
   long frame_ = 0;
   std::size_t bytes_ = 0;
   std::size_t budget_ = 256u << 20;

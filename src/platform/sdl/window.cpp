@@ -198,6 +198,7 @@ class WindowRun {
     engine_.step(dt * options_.speed);
     renderer_->draw(buildDrawList(engine_));
     SDL_RenderPresent(sdlRenderer_);
+    upcoming_.frameDone(engine_, *renderer_);
     prefs_.frameDone(engine_.prefs());
 #ifndef __EMSCRIPTEN__
     pace(vsync_, frameStart);
@@ -239,6 +240,7 @@ class WindowRun {
   sdl::PointerRouter pointer_;
   std::optional<WindowPause> pause_;
   PrefsKeeper prefs_;
+  UpcomingSprites upcoming_;
   Uint64 last_ = 0;
 };
 
