@@ -8,6 +8,7 @@
 #include "platform/components.h"
 #include "platform/input.h"
 #include "platform/sdl/mesh.h"
+#include "platform/sdl/start_memory.h"
 
 namespace dig::sdl {
 
@@ -118,6 +119,7 @@ void SdlRenderer::draw(const DrawList& list) {
   SDL_RenderSetClipRect(r, nullptr);
   sprites_.endFrame();
   texts_.endFrame();
+  if (!list.items.empty()) firstFrameDrawn();
 }
 
 // Everything stays inside the canvas, so the letterbox bars stay bars.
