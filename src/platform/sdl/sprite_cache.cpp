@@ -183,7 +183,10 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
   unsigned cores = std::thread::hardware_concurrency();
   if (cores < 2) return;  // with no second core, nothing is drawn ahead
   std::vector<Picture> wanted;
-  for (auto& [name, pixels] : expected) {
+  for (const auto& e : expected) {
+    // Named, not bound: clang 14 (the fuzzers' compiler) lets no lambda capture a structured binding.
+    const std::string* name = e.first;
+    Vec2 pixels = e.second;
     Sprite& s = sprite(*name);
     int w = side(pixels.x), h = side(pixels.y);
     Entry* fits = fitting(s, w, h);
