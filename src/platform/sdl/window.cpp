@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -55,11 +56,31 @@ class Window {
   SDL_Window* window_ = nullptr;
 };
 
+// Without a graphics device, OpenGL would be the system's software rasteriser: it takes tens of
+// milliseconds and tens of megabytes to start, and keeps a second copy of every texture. SDL's own
+// software renderer draws the same frames straight into the window, as the headless game does.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  std::error_code e;
+  for (const char* device : {"/dev/dri", "/dev/dxg", "/dev/nvidia0"})
+    if (std::filesystem::exists(device, e)) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
 SDL_Renderer* makeWindowRenderer(SDL_Window* w, bool& vsync) {
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // A renderer asked for by name is SDL's to pick.
+  bool software = !SDL_getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice();
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* r =
+      software ? nullptr : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
   SDL_RendererInfo info{};
-  vsync = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  // SDL's software renderer says it waits for the display and doesn't: only a device's wait paces.
+  vsync = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+          (info.flags & SDL_RENDERER_PRESENTVSYNC);
   if (r && SDL_getenv("DIG_VERBOSE"))
     std::cerr << "dig-and-build: drawing with SDL's " << info.name << " renderer\n";
   return r;
