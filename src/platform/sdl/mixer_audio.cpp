@@ -45,6 +45,10 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   if (auto file = assets_.clipFile(clip)) {
     c = Mix_LoadWAV(file->c_str());
     if (!c) warnOnce("dig-and-build: sound \"" + clip + "\" can't be read (" + Mix_GetError() + ")");
+    // The mixer converts a clip to the device's format in a buffer sized for the worst case, four
+    // or more times what the clip needs, and keeps it: each clip is cut to what it holds.
+    if (c && c->allocated && c->alen > 0)
+      if (void* fitted = SDL_realloc(c->abuf, c->alen)) c->abuf = static_cast<Uint8*>(fitted);
   } else {
     warnOnce("dig-and-build: no sound \"" + clip + "\" under assets/sounds; it is not played");
   }
