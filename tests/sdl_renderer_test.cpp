@@ -332,6 +332,33 @@ TEST(UpcomingSpritesTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
     unsetenv("XDG_CACHE_HOME");
 }
 
+// A long game draws far more sprite sizes than the textures kept may hold: the ones let go are
+// drawn again when wanted, exactly as they were.
+TEST_F(SdlRendererTest, SpritesLetGoOverTheBudgetAreDrawnAgainTheSame) {
+  DrawList whole;
+  whole.clear = kClear;
+  whole.items.push_back(sprite({-960, -540, 1920, 1080}));
+  Picture plain = shoot(whole);
+
+  auto renderer = makeSoftwareRenderer(engine, 384, 216);
+  ASSERT_TRUE(renderer);
+  renderer->draw(whole);
+  // Sixty other sizes, each held for a few frames: several times what ten screens hold.
+  for (int k = 0; k < 60; ++k) {
+    DrawList other = whole;
+    float scale = 0.4f + 0.01f * k;
+    other.items[0].transform = Affine::trs({0, 0}, 0, {scale, scale});
+    for (int frame = 0; frame < 4; ++frame) renderer->draw(other);
+  }
+  // Held again long enough to be drawn at its own size.
+  for (int frame = 0; frame < 3; ++frame) renderer->draw(whole);
+  std::string file = dir + "/again.png", error;
+  ASSERT_TRUE(renderer->screenshot(whole, file, error)) << error;
+  auto again = sdl::readPicture(file);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->argb, plain.argb);
+}
+
 TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
   DrawList list;
   list.clear = kClear;

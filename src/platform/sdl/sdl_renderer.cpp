@@ -14,6 +14,10 @@ namespace dig::sdl {
 
 namespace {
 constexpr SDL_Color kBars{18, 20, 26, 255};
+// A scene draws at most six screenfuls of sprites within a second, and about twelve within ten
+// seconds when one scene hands over to the next: ten keep what is drawn again soon, and nothing
+// from scenes long gone.
+constexpr std::size_t kScreenfulsOfTextures = 10;
 
 SDL_Color bytes(Color c) {
   return {Uint8(toByte(c.r)), Uint8(toByte(c.g)), Uint8(toByte(c.b)), Uint8(toByte(c.a))};
@@ -114,6 +118,7 @@ void SdlRenderer::draw(const DrawList& list) {
   for (const SDL_Rect& b : bars)
     if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
   sprites_.prepare(spriteSizes(list, w, h));
   for (const DrawItem& item : list.items) drawItem(item, toScreen, canvas);
   SDL_RenderSetClipRect(r, nullptr);

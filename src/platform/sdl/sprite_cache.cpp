@@ -10,12 +10,14 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
 #include <utility>
 
 #include "platform/assets.h"
+#include "platform/sdl/freed_memory.h"
 #include "platform/sdl/sdl_libs.h"
 
 namespace dig::sdl {
@@ -296,6 +298,14 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
     if (std::any_of(jobs.begin(), jobs.end(), [&](const Picture& j) { return j.sprite == &s; })) continue;
     jobs.push_back({*name, &s, side(pixels.x), side(pixels.y)});
   }
+  // A new screen's textures take the place of the last one's, rather than adding to them.
+  std::size_t incoming = 0;
+  for (const Picture& j : jobs) incoming += std::size_t(j.w) * j.h * 4;
+  if (bytes_ + incoming > budget_) {
+    std::set<const Sprite*> keep;
+    for (auto& [name, pixels] : wanted) keep.insert(&sprite(*name));
+    evict(budget_ * 3 / 4 > incoming ? budget_ * 3 / 4 - incoming : 0, keep);
+  }
   std::erase_if(jobs, [&](Picture& j) {
     j.picture = takeAhead(*j.sprite, j.w, j.h, j.fresh, j.rows);
     if (j.picture && !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows)) cantDraw(j.name, *j.sprite);
@@ -378,11 +388,11 @@ SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surfac
 
 void SpriteCache::endFrame() {
   for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
-  if (bytes_ > budget_) evict();
+  if (bytes_ > budget_) evict(budget_ * 3 / 4, {});
   ++frame_;
 }
 
-void SpriteCache::evict() {
+void SpriteCache::evict(std::size_t target, const std::set<const Sprite*>& keep) {
   struct Victim {
     long lastUsed;
     Sprite* sprite;
@@ -391,17 +401,18 @@ void SpriteCache::evict() {
   std::vector<Victim> victims;
   for (auto& [name, s] : sprites_)
     for (auto& e : s.entries)
-      if (e.lastUsed < frame_) victims.push_back({e.lastUsed, &s, e.w, e.h});
+      if (e.lastUsed < frame_ && !keep.contains(&s)) victims.push_back({e.lastUsed, &s, e.w, e.h});
   std::sort(victims.begin(), victims.end(),
             [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
   for (auto& v : victims) {
-    if (bytes_ <= budget_ * 3 / 4) break;
+    if (bytes_ <= target) break;
     auto& es = v.sprite->entries;
     auto it = std::find_if(es.begin(), es.end(), [&](const Entry& e) { return e.w == v.w && e.h == v.h; });
     SDL_DestroyTexture(it->tex.texture);
     bytes_ -= std::size_t(it->w) * it->h * 4;
     es.erase(it);
   }
+  giveBackFreedMemory();
 }
 
 }  // namespace dig::sdl

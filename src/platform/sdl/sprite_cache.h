@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,7 +91,9 @@ class SpriteCache {
                const Texture* rows = nullptr);
   // Safe on any thread; `fresh` tells whether it was rasterised rather than read from the disk.
   SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
-  void evict();
+  // Lets go of the longest unused textures, none drawn this frame nor of a sprite in `keep`, until
+  // those kept hold at most `target` bytes.
+  void evict(std::size_t target, const std::set<const Sprite*>& keep);
   void cantDraw(const std::string& name, Sprite& s);
 
   struct Picture {
@@ -129,7 +132,7 @@ class SpriteCache {
   std::vector<std::thread> aheadThreads_;
   long frame_ = 0;
   std::size_t bytes_ = 0;
-  std::size_t budget_ = 256u << 20;
+  std::size_t budget_ = 80u << 20;
 };
 
 }  // namespace dig::sdl
