@@ -69,6 +69,28 @@ SDL_Rect snapped(const SDL_FRect& r) {
   int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
   return {x0, y0, x1 - x0, y1 - y0};
 }
+
+// The part of the texture an upright quad shows, and where; false when it shows none.
+bool uprightCopy(const Mesh& mesh, const Texture& tex, const SDL_FRect& area, SDL_Rect& src, SDL_Rect& dst) {
+  dst = snapped(area);
+  if (dst.w <= 0 || dst.h <= 0) return false;
+  Vec2 uv0 = mesh.vertices[0].uv, uv1 = mesh.vertices[2].uv;
+  int sx0 = static_cast<int>(std::lround(uv0.x * tex.w)), sy0 = static_cast<int>(std::lround(uv0.y * tex.h));
+  int sx1 = static_cast<int>(std::lround(uv1.x * tex.w)), sy1 = static_cast<int>(std::lround(uv1.y * tex.h));
+  src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+  if (src.w <= 0 || src.h <= 0) return false;
+  // Off by a pixel from rounding: copied at its own size, as scaling costs several times more.
+  if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) dst.w = src.w, dst.h = src.h;
+  return true;
+}
+
+// The rows of an upright copy that come out wholly opaque whatever was below: the texture's opaque
+// band, copied at its own size without blending.
+std::pair<int, int> opaqueRows(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {
+  int top = std::max(src.y, tex.solidTop), bottom = std::min(src.y + src.h, tex.solidBottom);
+  if (!opaque || dst.w != src.w || dst.h != src.h || bottom <= top) return {0, 0};
+  return {top, bottom};
+}
 }  // namespace
 
 void SdlRenderer::Release::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -120,7 +142,11 @@ void SdlRenderer::draw(const DrawList& list) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
   sprites_.prepare(spriteSizes(list, w, h));
-  for (const DrawItem& item : list.items) drawItem(item, toScreen, canvas);
+  // A loading screen covers the whole scene it is shown over: what is under it isn't drawn.
+  std::size_t first = list.items.size();
+  while (first > 0 && !hidesCanvas(list.items[first - 1], toScreen, canvas)) --first;
+  if (first > 0) --first;
+  for (std::size_t i = first; i < list.items.size(); ++i) drawItem(list.items[i], toScreen, canvas);
   SDL_RenderSetClipRect(r, nullptr);
   sprites_.endFrame();
   texts_.endFrame();
@@ -180,6 +206,22 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& turned) {
   drawMesh(mesh, tex, item.color);
 }
 
+bool SdlRenderer::hidesCanvas(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas) {
+  if (item.kind != DrawItem::Kind::Sprite || item.clipped || bytes(item.color).a != 255) return false;
+  Affine m = withSmallTurnsUpright(toScreen * item.transform);
+  Vec2 size = mappedSize(m, item.local);
+  if (size.x + 1 < canvas.w || size.y + 1 < canvas.h) return false;
+  Mesh mesh = itemMesh(m, item.local, item.fillMethod, item.fill, item.fillOrigin);
+  SDL_FRect area;
+  if (mesh.indices.empty() || !uprightQuad(mesh, area)) return false;
+  const Texture* tex = sprites_.get(item.sprite, size);
+  SDL_Rect src, dst;
+  if (!tex || !uprightCopy(mesh, *tex, area, src, dst)) return false;
+  auto [top, bottom] = opaqueRows(*tex, src, dst, true);
+  return dst.x <= canvas.x && dst.x + dst.w >= canvas.x + canvas.w && dst.y + top - src.y <= canvas.y &&
+         dst.y + bottom - src.y >= canvas.y + canvas.h;
+}
+
 void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
   float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   if (sx <= 0 || sy <= 0) return;
@@ -198,22 +240,15 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
   SDL_Color c = bytes(color);
   SDL_FRect area;
   if (uprightQuad(mesh, area)) {
-    SDL_Rect dst = snapped(area);
-    if (dst.w <= 0 || dst.h <= 0) return;
     if (!tex) {
+      SDL_Rect dst = snapped(area);
+      if (dst.w <= 0 || dst.h <= 0) return;
       SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
       SDL_RenderFillRect(r, &dst);
       return;
     }
-    Vec2 uv0 = mesh.vertices[0].uv, uv1 = mesh.vertices[2].uv;
-    int sx0 = static_cast<int>(std::lround(uv0.x * tex->w)),
-        sy0 = static_cast<int>(std::lround(uv0.y * tex->h));
-    int sx1 = static_cast<int>(std::lround(uv1.x * tex->w)),
-        sy1 = static_cast<int>(std::lround(uv1.y * tex->h));
-    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    if (src.w <= 0 || src.h <= 0) return;
-    // Off by a pixel from rounding: copied at its own size, as scaling costs several times more.
-    if (std::abs(dst.w - src.w) <= 1 && std::abs(dst.h - src.h) <= 1) dst.w = src.w, dst.h = src.h;
+    SDL_Rect src, dst;
+    if (!uprightCopy(mesh, *tex, area, src, dst)) return;
     SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
     copy(*tex, src, dst, c.a == 255);
@@ -265,8 +300,8 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
 
 void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {
   SDL_Renderer* r = renderer_.get();
-  int top = std::max(src.y, tex.solidTop), bottom = std::min(src.y + src.h, tex.solidBottom);
-  if (!opaque || dst.w != src.w || dst.h != src.h || bottom <= top) {
+  auto [top, bottom] = opaqueRows(tex, src, dst, opaque);
+  if (bottom <= top) {
     SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(r, tex.texture, &src, &dst);
     return;

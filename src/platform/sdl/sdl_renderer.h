@@ -43,6 +43,8 @@ class SdlRenderer : public Renderer {
 
  private:
   void drawItem(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas);
+  // True when the item is copied plainly, opaque, over the whole canvas: nothing under it shows.
+  bool hidesCanvas(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas);
   void drawSprite(const DrawItem& item, const Affine& m);
   void drawText(const DrawItem& item, const Affine& m);
   void drawMesh(const Mesh& mesh, const Texture* tex, Color color);
