@@ -332,6 +332,36 @@ TEST(UpcomingSpritesTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
     unsetenv("XDG_CACHE_HOME");
 }
 
+// A sprite copied opaque over the whole canvas hides what is under it, and only then: under a
+// see-through one, or beside one that leaves an edge, the scene still shows; above it, it shows.
+TEST_F(SdlRendererTest, WhatAWholeScreenSpriteLeavesVisibleIsDrawn) {
+  struct Case {
+    const char* name;
+    float alpha;
+    Rect cover;
+    Rgba atEdge, atCentre;
+  };
+  const Case cases[] = {
+      {"opaque over the whole canvas", 1, {-960, -540, 1920, 1080}, kBluePx, kRedPx},
+      {"see-through", 0.5f, {-960, -540, 1920, 1080}, {128, 0, 127, 255}, kRedPx},
+      {"short of the left edge", 1, {-900, -540, 1860, 1080}, kRedPx, kRedPx},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    list.clear = kClear;
+    list.items.push_back(rect({-960, -540, 1920, 1080}, kRed));
+    DrawItem cover = sprite(c.cover);
+    cover.color.a = c.alpha;
+    list.items.push_back(cover);
+    list.items.push_back(rect({-50, -50, 100, 100}, kRed));  // above the cover
+    Picture pic = shoot(list);
+    auto [ex, ey] = px(-955, 0);
+    auto [cx, cy] = px(0, 0);
+    EXPECT_TRUE(near(pic.at(ex, ey), c.atEdge, 4)) << c.name << ": edge " << show(pic.at(ex, ey));
+    EXPECT_TRUE(near(pic.at(cx, cy), c.atCentre)) << c.name << ": centre " << show(pic.at(cx, cy));
+  }
+}
+
 // A long game draws far more sprite sizes than the textures kept may hold: the ones let go are
 // drawn again when wanted, exactly as they were.
 TEST_F(SdlRendererTest, SpritesLetGoOverTheBudgetAreDrawnAgainTheSame) {
