@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "game_run.h"
 #include "headless_plays.h"
+#include "virtual_display.h"
 
 extern char** environ;
 
@@ -29,19 +31,33 @@ struct ChildRun {
 // and every frame) and its peak memory. GNU time starts it and reports the peak: a child started
 // from this process directly would be charged this process's own memory, since the kernel keeps the
 // peak of what a process held before it became the game. The CPU is the kernel's account of both.
-ChildRun runChild(std::vector<std::string> args) {
+// `display`: the X display of a windowed run; headless without one.
+ChildRun runChild(std::vector<std::string> args, const std::string& display = {}) {
   fs::path dir = fs::temp_directory_path() / ("dig-run-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::remove(dir / "prefs.json");
   std::string report = (dir / "time.txt").string();
-  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report, DIG_BINARY, "--headless", "--ads",
-                             "nofill", "--prefs", (dir / "prefs.json").string()});
-  std::vector<char*> argv;
+  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report, DIG_BINARY, "--ads", "nofill",
+                             "--prefs", (dir / "prefs.json").string()});
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  if (display.empty()) {
+    args.insert(args.begin() + 6, "--headless");
+  } else {
+    // Sound as on a device, so that its clips count; sprites drawn afresh, as on a first day.
+    env.push_back("DISPLAY=" + display);
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("XDG_CACHE_HOME=" + (dir / "cache").string());
+    fs::remove_all(dir / "cache");
+  }
+  std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   ChildRun run;
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
@@ -56,14 +72,15 @@ ChildRun runChild(std::vector<std::string> args) {
 }
 
 // gameSeconds: how long the same run lasts in game time, found by playing it in this process.
-void runProcess(benchmark::State& state, const std::vector<std::string>& args, double gameSeconds) {
+void runProcess(benchmark::State& state, const std::vector<std::string>& args, double gameSeconds,
+                const std::string& display = {}) {
   if (!fs::exists("/usr/bin/time")) {
     state.SkipWithError("needs GNU time (/usr/bin/time, Debian's package time)");
     return;
   }
   double cpu = 0, peak = 0;
   for (auto _ : state) {
-    ChildRun run = runChild(args);
+    ChildRun run = runChild(args, display);
     if (!run.ok) {
       state.SkipWithError("the game did not run to its end");
       return;
@@ -101,6 +118,23 @@ void BM_ProcessWholeGameAutoplay(benchmark::State& state) {
   runProcess(state, {"--autoplay"}, engine.time());
 }
 BENCHMARK(BM_ProcessWholeGameAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The whole game in a window on a virtual display, drawn by the software renderer at 1920 × 1080
+// and played six times faster than real time: eight and a half minutes, so only when asked for.
+void BM_WindowWholeGameAutoplay(benchmark::State& state) {
+  if (!std::getenv("DIG_BENCH_WINDOW_GAME")) {
+    state.SkipWithError("set DIG_BENCH_WINDOW_GAME=1 to play a whole game in a window (8.5 minutes)");
+    return;
+  }
+  if (VirtualDisplay::get().name().empty()) {
+    state.SkipWithError("no virtual display: Xvfb could not be started");
+    return;
+  }
+  constexpr double kGameSeconds = 3000;  // the whole game and a little more
+  runProcess(state, {"--autoplay", "--speed", "6", "--max-seconds", std::to_string(kGameSeconds)},
+             kGameSeconds, VirtualDisplay::get().name());
+}
+BENCHMARK(BM_WindowWholeGameAutoplay)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace dig::bench
