@@ -14,10 +14,9 @@ namespace dig::sdl {
 
 namespace {
 constexpr SDL_Color kBars{18, 20, 26, 255};
-// A scene draws at most six screenfuls of sprites within a second, and about twelve within ten
-// seconds when one scene hands over to the next: ten keep what is drawn again soon, and nothing
-// from scenes long gone.
-constexpr std::size_t kScreenfulsOfTextures = 10;
+// A scene draws at most six screenfuls of sprites within a second: eight keep what it draws again
+// soon, and little of the scenes before it.
+constexpr std::size_t kScreenfulsOfTextures = 8;
 
 SDL_Color bytes(Color c) {
   return {Uint8(toByte(c.r)), Uint8(toByte(c.g)), Uint8(toByte(c.b)), Uint8(toByte(c.a))};

@@ -132,7 +132,7 @@ class SpriteCache {
   std::vector<std::thread> aheadThreads_;
   long frame_ = 0;
   std::size_t bytes_ = 0;
-  std::size_t budget_ = 80u << 20;
+  std::size_t budget_ = 64u << 20;
 };
 
 }  // namespace dig::sdl

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #ifndef __EMSCRIPTEN__
@@ -36,17 +35,15 @@ void* advised(void* p, std::size_t size) {
 }
 
 #ifndef __EMSCRIPTEN__
-// Pictures drawn on other threads than the renderer's each get a mapping of their own, given back
-// whole when freed. From the allocator they would come from that thread's own arena, which keeps
-// its largest size for good: a game's worth of drawing threads held a hundred megabytes that way.
-// The renderer's own blocks (its textures) stay with the allocator, which hands a freed one to the
-// next texture without the cost of fresh pages in the middle of a frame.
+// SDL's big blocks (pictures and textures, a screenful is 8 MB) each get a mapping of their own,
+// given back whole when freed. From the allocator they would come from the arena of the thread that
+// asked, which keeps the memory for later blocks: over a game in a window, the drawing threads'
+// arenas and the renderer's held over a hundred megabytes no picture or texture used any more.
 class OwnMappings {
  public:
   static constexpr std::size_t kSmallest = 256u << 10;
 
-  void setRendererThread() { renderer_ = std::this_thread::get_id(); }
-  bool wanted(std::size_t size) const { return size >= kSmallest && std::this_thread::get_id() != renderer_; }
+  static bool wanted(std::size_t size) { return size >= kSmallest; }
 
   void* map(std::size_t size) {
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -79,7 +76,6 @@ class OwnMappings {
   }
 
  private:
-  std::thread::id renderer_;
   std::mutex mutex_;
   std::unordered_map<void*, std::size_t> sizes_;
 };
@@ -121,9 +117,6 @@ void largeFree(void* p) { std::free(p); }
 
 void useLargePagesUntilFirstFrame() {
   largePages = true;
-#ifndef __EMSCRIPTEN__
-  mappings().setRendererThread();
-#endif
   SDL_SetMemoryFunctions(largeMalloc, largeCalloc, largeRealloc, largeFree);
 }
 

@@ -7,8 +7,8 @@ namespace dig {
 // faulting its pictures in 4 KB at a time. Once a first frame has been drawn nothing more is asked
 // for: a large page taken during play costs more to clear than it saves, and would stall the frame
 // that makes a screen-sized texture.
-// Big blocks asked for on other threads than this one, the renderer's, are mapped on their own (see
-// the source). Called first, on the thread that draws, before anything else of SDL.
+// SDL's big blocks are mapped on their own, and given back to the system when freed.
+// Called first, before anything else of SDL.
 void useLargePagesUntilFirstFrame();
 void firstFrameDrawn();
 
