@@ -2,8 +2,9 @@
 
 namespace dig {
 
-// Hands the pages of freed blocks back to the system. The allocator keeps what a freed texture
-// held for later blocks, so without this the memory of every scene played stays with the game.
+// Hands the pages of freed blocks back to the system. The allocator keeps what the small textures
+// let go of held for later blocks (big ones are mappings of their own), so without this what every
+// scene played drew stays with the game.
 void giveBackFreedMemory();
 
 }  // namespace dig
