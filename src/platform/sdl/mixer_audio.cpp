@@ -17,7 +17,10 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const Assets& assets, std::string& 
     return nullptr;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Mixed in the clips' own format (tools/make_sounds.sh makes them mono at 22 050 Hz), each clip
+  // is held at its own size, a quarter of what 44 100 Hz stereo takes; the system spreads the mix to
+  // the device's rate and speakers. 512 frames keep the delay of a tap's sound at 23 ms.
+  if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
     error = Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
