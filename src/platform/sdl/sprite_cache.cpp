@@ -29,6 +29,9 @@ constexpr float kStep = 1.25f;
 constexpr std::size_t kAheadBudget = 32u << 20;
 constexpr unsigned kAheadThreads = 3;
 
+// What a picture or a texture of w × h holds, four bytes a pixel.
+std::size_t bytesOf(int w, int h) { return std::size_t(w) * h * 4; }
+
 SDL_Surface* toArgb(SDL_Surface* s) {
   if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -204,7 +207,7 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
     want(w, h);
   }
   std::lock_guard lock(aheadMutex_);
-  auto bytes = [](const Picture& p) { return std::size_t(p.w) * p.h * 4; };
+  auto bytes = [](const Picture& p) { return bytesOf(p.w, p.h); };
   for (auto it = ahead_.begin(); it != ahead_.end();) {
     auto same = [&](const Picture& p) {
       return p.sprite == it->p.sprite && p.w == it->p.w && p.h == it->p.h;
@@ -269,7 +272,7 @@ SDL_Surface* SpriteCache::takeAhead(const Sprite& s, int w, int h, bool& fresh, 
   SDL_Surface* pic = std::exchange(it->p.picture, nullptr);
   fresh = it->p.fresh;
   rows = it->p.rows;
-  aheadBytes_ -= std::size_t(w) * h * 4;
+  aheadBytes_ -= bytesOf(w, h);
   ahead_.erase(it);
   return pic;
 }
@@ -300,7 +303,7 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
   }
   // A new screen's textures take the place of the last one's, rather than adding to them.
   std::size_t incoming = 0;
-  for (const Picture& j : jobs) incoming += std::size_t(j.w) * j.h * 4;
+  for (const Picture& j : jobs) incoming += bytesOf(j.w, j.h);
   if (bytes_ + incoming > budget_) {
     std::set<const Sprite*> keep;
     for (auto& [name, pixels] : wanted) keep.insert(&sprite(*name));
@@ -378,7 +381,7 @@ SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surfac
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   s.entries.push_back({pic->w, pic->h, tex, frame_});
-  bytes_ += std::size_t(pic->w) * pic->h * 4;
+  bytes_ += bytesOf(pic->w, pic->h);
   if (fresh)
     disk_.store(s.hash, pic);
   else
@@ -409,7 +412,7 @@ void SpriteCache::evict(std::size_t target, const std::set<const Sprite*>& keep)
     auto& es = v.sprite->entries;
     auto it = std::find_if(es.begin(), es.end(), [&](const Entry& e) { return e.w == v.w && e.h == v.h; });
     SDL_DestroyTexture(it->tex.texture);
-    bytes_ -= std::size_t(it->w) * it->h * 4;
+    bytes_ -= bytesOf(it->w, it->h);
     es.erase(it);
   }
   giveBackFreedMemory();
