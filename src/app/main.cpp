@@ -7,7 +7,7 @@
 #include "app/session.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/start_memory.h"
+#include "platform/sdl/sdl_memory.h"
 
 using namespace dig;
 
@@ -23,7 +23,7 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  useLargePagesUntilFirstFrame();
+  useGameMemoryForSdl();
   auto run = std::make_unique<Run>();
   Options& o = run->o;
   std::string error;

@@ -8,7 +8,7 @@
 #include "platform/components.h"
 #include "platform/input.h"
 #include "platform/sdl/mesh.h"
-#include "platform/sdl/start_memory.h"
+#include "platform/sdl/sdl_memory.h"
 
 namespace dig::sdl {
 

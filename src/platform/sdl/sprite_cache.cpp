@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "platform/assets.h"
-#include "platform/sdl/freed_memory.h"
 #include "platform/sdl/sdl_libs.h"
+#include "platform/sdl/sdl_memory.h"
 
 namespace dig::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/start_memory.h"
+#include "platform/sdl/sdl_memory.h"
 
 #include <SDL.h>
 
@@ -12,6 +12,9 @@
 
 #ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace dig {
@@ -115,11 +118,17 @@ void largeFree(void* p) { std::free(p); }
 #endif
 }  // namespace
 
-void useLargePagesUntilFirstFrame() {
+void useGameMemoryForSdl() {
   largePages = true;
   SDL_SetMemoryFunctions(largeMalloc, largeCalloc, largeRealloc, largeFree);
 }
 
 void firstFrameDrawn() { largePages = false; }
+
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace dig
