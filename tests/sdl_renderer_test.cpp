@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "game_support.h"
 #include "platform/components.h"
@@ -330,6 +334,59 @@ TEST(UpcomingSpritesTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
     setenv("XDG_CACHE_HOME", oldCache->c_str(), 1);
   else
     unsetenv("XDG_CACHE_HOME");
+}
+
+// The trucks whose wash layer a list draws: the trucks drawn whole, as in a fuelling lane or the wash.
+std::set<std::string> trucksWhole(const DrawList& list) {
+  std::set<std::string> trucks;
+  for (const DrawItem& it : list.items)
+    if (it.sprite.starts_with("trucks/") && it.sprite.ends_with("/dirty"))
+      trucks.insert(it.sprite.substr(7, it.sprite.size() - 7 - 6));
+  return trucks;
+}
+
+// The tipper that drives across the loading screen is drawn whole in every scene.
+const std::set<std::string> kBuiltAndLoading{"plough", "tipper"};
+
+// The workshop has a fuelling lane for every truck; only the lane of the truck being built is drawn
+// ahead, while it is built and while it is fuelled.
+TEST(UpcomingSpritesTest, TheWorkshopDrawsAheadOnlyTheTruckBeingBuilt) {
+  GameRun run("AssemblingScene", "1:1", {"--ads", "nofill"});
+  for (const char* play : {"wait 0.5", "tap Workshop/AssemblingPanel/Next\nwait 8"}) {
+    ASSERT_EQ(run.play(play), 0) << run.message();
+    EXPECT_EQ(trucksWhole(upcomingDrawList(run.engine)), kBuiltAndLoading) << play;
+  }
+}
+
+// What a renderer is told to expect, kept.
+struct ExpectedLists : Renderer {
+  std::vector<DrawList> lists;
+  void draw(const DrawList&) override {}
+  bool screenshot(const DrawList&, const std::string&, std::string&) override { return false; }
+  void prefetch(const DrawList& list) override { lists.push_back(list); }
+};
+
+// The wash is drawn ahead for the truck that worked on the site, although the loading screen that
+// comes up as the wash is asked for has a tipper driving across it.
+TEST(UpcomingSpritesTest, TheWashIsDrawnAheadForTheTruckThatWorked) {
+  GameRun run("ConstructionScene", "1:1", {"--ads", "nofill"});
+  // The loading screen comes 6 s after the second press and asks for the wash with it.
+  ASSERT_EQ(run.play("wait 1.5\ntap LandPlowing2.handle\nwait 6.5\ntap LandPlowing2.handle\nwait 5.5"), 0)
+      << run.message();
+  ExpectedLists renderer;
+  UpcomingSprites upcoming;
+  const std::string loading = "ConstructionScene";
+  for (int frame = 0; frame < 240 && run.engine.world().sceneName() == loading; ++frame) {
+    run.engine.stepFixed();
+    upcoming.frameDone(run.engine, renderer, buildDrawList(run.engine));
+    // The wash is read on a thread of its own meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  auto wash = std::find_if(renderer.lists.begin(), renderer.lists.end(), [](const DrawList& l) {
+    return std::any_of(l.items.begin(), l.items.end(), [](auto& it) { return it.sprite == "bg/washbay"; });
+  });
+  ASSERT_NE(wash, renderer.lists.end());
+  EXPECT_EQ(trucksWhole(*wash), kBuiltAndLoading);
 }
 
 // A sprite copied opaque over the whole canvas hides what is under it, and only then: under a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -72,10 +73,30 @@ int sharedSprites(const GameObject& o, const std::set<std::string>& drawn) {
   for (auto& c : o.children()) n += sharedSprites(*c, drawn);
   return n;
 }
+// Of a set of choices, the one that draws most of the sprites `drawn`; null when none draws any.
+const GameObject* likeliest(const GameObject& parent, const std::set<std::string>& drawn) {
+  const GameObject* pick = nullptr;
+  int most = 0;
+  for (auto& c : parent.children())
+    if (int n = sharedSprites(*c, drawn); n > most) most = n, pick = c.get();
+  return pick;
+}
+bool drawsNow(const GameObject& o) {
+  if (!o.activeInHierarchy()) return false;
+  if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty()) return true;
+  return std::any_of(o.children().begin(), o.children().end(), [](auto& c) { return drawsNow(*c); });
+}
+// Choices all shown, whose pictures of their own may be hidden (a lane for each truck, and one
+// truck fuelled in it).
+bool allShown(const GameObject& parent) {
+  return alternatives(parent) && std::all_of(parent.children().begin(), parent.children().end(),
+                                             [](auto& c) { return c->activeSelf(); });
+}
 
 struct Upcoming {
   float pixels;  // per canvas unit
   DrawList list;
+  const std::set<std::string>* drawn = nullptr;  // the sprites drawn now, when known
 
   void sprite(const std::string& name, const Affine& transform, Rect local) {
     DrawItem it;
@@ -104,8 +125,20 @@ struct Upcoming {
     if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty())
       if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
     bool skipHidden = choices(o);
-    for (auto& c : o.children())
-      if (!skipHidden || c->activeSelf()) object(*c, scripted);
+    // Of choices all shown, those that draw are the ones taken. When none draws yet, the one that
+    // shares most with what is drawn now is (the truck built is the one fuelled); when none shares
+    // anything, any of them may come.
+    const GameObject* pick = nullptr;
+    bool drawingOnly = false;
+    if (scripted && allShown(o)) {
+      drawingOnly =
+          std::any_of(o.children().begin(), o.children().end(), [](auto& c) { return drawsNow(*c); });
+      if (!drawingOnly && drawn) pick = likeliest(o, *drawn);
+    }
+    for (auto& c : o.children()) {
+      bool taken = pick ? c.get() == pick : drawingOnly ? drawsNow(*c) : !skipHidden || c->activeSelf();
+      if (taken) object(*c, scripted);
+    }
   }
   // Objects not yet in a world: shown as their scene file leaves them. Of a set of choices none of
   // which the file shows, the one that draws most of what is drawn now is taken as shown (the truck
@@ -115,19 +148,24 @@ struct Upcoming {
     for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
     if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty())
       if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
-    const GameObject* pick = nullptr;
-    if (alternatives(o) && !choices(o)) {
-      int most = 0;
-      for (auto& c : o.children())
-        if (int n = sharedSprites(*c, drawn); n > most) most = n, pick = c.get();
-    }
+    const GameObject* pick = alternatives(o) && !choices(o) ? likeliest(o, drawn) : nullptr;
     for (auto& c : o.children()) authored(*c, drawn, c.get() == pick);
   }
 };
 }  // namespace
 
+namespace {
+std::set<std::string> spritesOf(const DrawList& list) {
+  std::set<std::string> drawn;
+  for (const DrawItem& it : list.items)
+    if (it.kind == DrawItem::Kind::Sprite) drawn.insert(it.sprite);
+  return drawn;
+}
+}  // namespace
+
 DrawList upcomingDrawList(Engine& engine) {
-  Upcoming up{engine.screen().scale(), {}};
+  std::set<std::string> drawn = spritesOf(buildDrawList(engine));
+  Upcoming up{engine.screen().scale(), {}, &drawn};
   for (GameObject* r : engine.world().roots()) up.object(*r, false);
   return std::move(up.list);
 }
@@ -142,16 +180,16 @@ DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots,
 UpcomingSprites::UpcomingSprites() = default;
 UpcomingSprites::~UpcomingSprites() = default;
 
-void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer) {
+void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optional<DrawList> drawn) {
+  std::optional<DrawList> before = std::exchange(lastDrawn_, std::move(drawn));
   if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
   if (frames_++ == 1) renderer.prefetch(upcomingDrawList(engine));
   // With a single core (a browser without threads) nothing is read ahead.
   if (std::string next = engine.app().takeExpectedScene();
       !next.empty() && next != engine.world().sceneName() && std::thread::hardware_concurrency() > 1) {
-    std::set<std::string> drawn;
-    for (const DrawItem& it : buildDrawList(engine).items)
-      if (it.kind == DrawItem::Kind::Sprite) drawn.insert(it.sprite);
-    next_ = std::make_unique<ScenePreview>(engine, next, std::move(drawn));
+    // What the frame before showed: the loading screen that comes up as the next scene is asked
+    // for (a truck drives across it) tells nothing of what that scene will show.
+    next_ = std::make_unique<ScenePreview>(engine, next, spritesOf(before ? *before : buildDrawList(engine)));
   }
   if (!next_) return;
   std::optional<DrawList> first = next_->ready();

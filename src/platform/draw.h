@@ -47,12 +47,14 @@ class UpcomingSprites {
  public:
   UpcomingSprites();
   ~UpcomingSprites();
-  void frameDone(Engine& engine, Renderer& renderer);
+  // `drawn`: what the frame drew, when it was drawn (a window draws every frame).
+  void frameDone(Engine& engine, Renderer& renderer, std::optional<DrawList> drawn = std::nullopt);
 
  private:
   int loads_ = -1;
   int frames_ = 0;
   std::unique_ptr<ScenePreview> next_;
+  std::optional<DrawList> lastDrawn_;
 };
 
 // Where the advertisement card and its close control sit, in canvas units.

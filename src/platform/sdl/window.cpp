@@ -217,9 +217,10 @@ class WindowRun {
     double dt = std::min(0.1, double(now - last_) / SDL_GetPerformanceFrequency());
     last_ = now;
     engine_.step(dt * options_.speed);
-    renderer_->draw(buildDrawList(engine_));
+    DrawList list = buildDrawList(engine_);
+    renderer_->draw(list);
     SDL_RenderPresent(sdlRenderer_);
-    upcoming_.frameDone(engine_, *renderer_);
+    upcoming_.frameDone(engine_, *renderer_, std::move(list));
     prefs_.frameDone(engine_.prefs());
 #ifndef __EMSCRIPTEN__
     pace(vsync_, frameStart);
