@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -297,6 +296,7 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
   std::vector<Picture> jobs;
   for (auto& [name, pixels] : wanted) {
     Sprite& s = sprite(*name);
+    s.wantedIn = frame_;
     if (s.missing || !s.entries.empty()) continue;
     if (std::any_of(jobs.begin(), jobs.end(), [&](const Picture& j) { return j.sprite == &s; })) continue;
     jobs.push_back({*name, &s, side(pixels.x), side(pixels.y)});
@@ -304,11 +304,7 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
   // A new screen's textures take the place of the last one's, rather than adding to them.
   std::size_t incoming = 0;
   for (const Picture& j : jobs) incoming += bytesOf(j.w, j.h);
-  if (bytes_ + incoming > budget_) {
-    std::set<const Sprite*> keep;
-    for (auto& [name, pixels] : wanted) keep.insert(&sprite(*name));
-    evict(budget_ * 3 / 4 > incoming ? budget_ * 3 / 4 - incoming : 0, keep);
-  }
+  makeRoom(incoming);
   std::erase_if(jobs, [&](Picture& j) {
     j.picture = takeAhead(*j.sprite, j.w, j.h, j.fresh, j.rows);
     if (j.picture && !adopt(j.name, *j.sprite, j.picture, j.fresh, &j.rows)) cantDraw(j.name, *j.sprite);
@@ -355,6 +351,10 @@ void SpriteCache::prepare(const std::vector<std::pair<const std::string*, Vec2>>
 SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w, int h) {
   for (auto& e : s.entries)
     if (e.w == w && e.h == h) return &e;
+  // A sprite that grows (a tween) or a new particle size makes its room before its texture is made:
+  // let go of only at the frame's end, what the frame made on top of a full cache was all held at
+  // once.
+  makeRoom(bytesOf(w, h));
   bool fresh = false;
   Texture rows;
   SDL_Surface* pic = takeAhead(s, w, h, fresh, rows);
@@ -391,11 +391,16 @@ SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surfac
 
 void SpriteCache::endFrame() {
   for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
-  if (bytes_ > budget_) evict(budget_ * 3 / 4, {});
+  if (bytes_ > budget_) evict(budget_ * 3 / 4, false);
   ++frame_;
 }
 
-void SpriteCache::evict(std::size_t target, const std::set<const Sprite*>& keep) {
+void SpriteCache::makeRoom(std::size_t incoming) {
+  if (bytes_ + incoming <= budget_) return;
+  evict(budget_ * 3 / 4 > incoming ? budget_ * 3 / 4 - incoming : 0, true);
+}
+
+void SpriteCache::evict(std::size_t target, bool keepWanted) {
   struct Victim {
     long lastUsed;
     Sprite* sprite;
@@ -404,18 +409,21 @@ void SpriteCache::evict(std::size_t target, const std::set<const Sprite*>& keep)
   std::vector<Victim> victims;
   for (auto& [name, s] : sprites_)
     for (auto& e : s.entries)
-      if (e.lastUsed < frame_ && !keep.contains(&s)) victims.push_back({e.lastUsed, &s, e.w, e.h});
+      if (e.lastUsed < frame_ && !(keepWanted && s.wantedIn == frame_))
+        victims.push_back({e.lastUsed, &s, e.w, e.h});
   std::sort(victims.begin(), victims.end(),
             [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+  std::size_t gone = 0;
   for (auto& v : victims) {
     if (bytes_ <= target) break;
     auto& es = v.sprite->entries;
     auto it = std::find_if(es.begin(), es.end(), [&](const Entry& e) { return e.w == v.w && e.h == v.h; });
     SDL_DestroyTexture(it->tex.texture);
     bytes_ -= bytesOf(it->w, it->h);
+    gone += bytesOf(it->w, it->h);
     es.erase(it);
   }
-  giveBackFreedMemory();
+  if (gone > 0) giveBackFreedMemory();
 }
 
 }  // namespace dig::sdl

@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +78,7 @@ class SpriteCache {
     SDL_Surface* pixels = nullptr;  // a PNG's own pixels
     std::vector<Entry> entries;
     std::vector<Wish> wishes;
+    long wantedIn = -1;  // the last frame whose draw list holds it
   };
 
   Sprite& sprite(const std::string& name);
@@ -91,9 +91,11 @@ class SpriteCache {
                const Texture* rows = nullptr);
   // Safe on any thread; `fresh` tells whether it was rasterised rather than read from the disk.
   SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
-  // Lets go of the longest unused textures, none drawn this frame nor of a sprite in `keep`, until
-  // those kept hold at most `target` bytes.
-  void evict(std::size_t target, const std::set<const Sprite*>& keep);
+  // Lets go of the longest unused textures, none drawn this frame (nor, with `keepWanted`, of a
+  // sprite this frame draws), until those kept hold at most `target` bytes.
+  void evict(std::size_t target, bool keepWanted);
+  // Makes room for `incoming` bytes of new textures, when they would take the textures over budget.
+  void makeRoom(std::size_t incoming);
   void cantDraw(const std::string& name, Sprite& s);
 
   struct Picture {
