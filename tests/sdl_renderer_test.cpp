@@ -446,6 +446,37 @@ TEST_F(SdlRendererTest, SpritesLetGoOverTheBudgetAreDrawnAgainTheSame) {
   EXPECT_EQ(again->argb, plain.argb);
 }
 
+// A sprite that swells a little in a pulse goes on with the texture it was first drawn with; one
+// that grows further gets a larger one. Each picture rasterised is kept on disk, so the files tell.
+TEST_F(SdlRendererTest, ASpriteThatSwellsALittleIsNotRasterisedAgain) {
+  struct Case {
+    float grown;
+    size_t pictures;
+  };
+  for (Case c : {Case{1.08f, 1}, Case{1.3f, 2}}) {
+    std::string cache = dir + "/swell-" + std::to_string(c.grown);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    {
+      auto renderer = makeSoftwareRenderer(engine, 384, 216);
+      ASSERT_TRUE(renderer);
+      DrawList list;
+      list.clear = kClear;
+      list.items.push_back(sprite({-400, -400, 800, 800}));
+      renderer->draw(list);
+      // A size a frame, as a tween draws it.
+      for (int frame = 1; frame <= 6; ++frame) {
+        float scale = 1 + (c.grown - 1) * frame / 6;
+        list.items[0].transform = Affine::trs({0, 0}, 0, {scale, scale});
+        renderer->draw(list);
+      }
+    }
+    size_t files = 0;
+    for (auto& f : std::filesystem::directory_iterator(cache + "/dig-and-build/sprites"))
+      files += f.is_regular_file();
+    EXPECT_EQ(files, c.pictures) << "grown " << c.grown;
+  }
+}
+
 TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
   DrawList list;
   list.clear = kClear;

@@ -24,6 +24,10 @@ namespace dig::sdl {
 namespace {
 constexpr int kMaxSide = 4096;
 constexpr float kStep = 1.25f;
+// A texture drawn enlarged by up to this much looks no different: a sprite that swells a little
+// (a pulse of light rays) keeps the texture it was first drawn with, rather than taking another
+// screenful for the few percent it grows.
+constexpr float kEnlarged = 1.1f;
 // Pictures drawn ahead and not yet taken hold at most this much: a few screens' worth.
 constexpr std::size_t kAheadBudget = 32u << 20;
 constexpr unsigned kAheadThreads = 3;
@@ -126,12 +130,17 @@ bool SpriteCache::steady(Sprite& s, int w, int h) {
 
 SpriteCache::Entry* SpriteCache::fitting(Sprite& s, int w, int h) {
   Entry* best = nullptr;
+  Entry* smaller = nullptr;
   for (auto& e : s.entries) {
     if (e.w == w && e.h == h) return &e;
     // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
-    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep && (!best || e.w < best->w)) best = &e;
+    if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep) {
+      if (!best || e.w < best->w) best = &e;
+    } else if (e.w * kEnlarged >= w && e.h * kEnlarged >= h && e.w < w && (!smaller || e.w > smaller->w)) {
+      smaller = &e;
+    }
   }
-  return best;
+  return best ? best : smaller;
 }
 
 namespace {
