@@ -194,12 +194,9 @@ void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optiona
   if (!next_) return;
   std::optional<DrawList> first = next_->ready();
   if (!first) return;
-  // Still to come: what this scene may draw meanwhile is kept too.
-  if (engine.world().sceneName() != next_->scene()) {
-    DrawList now = upcomingDrawList(engine);
-    first->items.insert(first->items.end(), now.items.begin(), now.items.end());
-    renderer.prefetch(*first);
-  }
+  // The loading screen that asked for the next scene covers this one from now on: what this scene
+  // had drawn ahead and not shown yet is let go, and the room is the next scene's.
+  if (engine.world().sceneName() != next_->scene()) renderer.prefetch(*first);
   next_.reset();
 }
 
