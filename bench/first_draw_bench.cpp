@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "app/player.h"
 #include "game_run.h"
@@ -41,8 +42,9 @@ std::string playDrawn(const char* scene, const char* select, const char* command
   while (player.betweenFrames()) {
     auto start = std::chrono::steady_clock::now();
     engine.stepFixed();
-    renderer->draw(buildDrawList(engine));
-    if (prefetch) upcoming.frameDone(engine, *renderer);
+    DrawList list = buildDrawList(engine);
+    renderer->draw(list);
+    if (prefetch) upcoming.frameDone(engine, *renderer, std::move(list));
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (engine.world().sceneName() != scene) {
       if (nextFrames++ < 30) worst.next = std::max(worst.next, ms);
