@@ -386,7 +386,7 @@ TEST(UpcomingSpritesTest, TheWashIsDrawnAheadForTheTruckThatWorked) {
     return std::any_of(l.items.begin(), l.items.end(), [](auto& it) { return it.sprite == "bg/washbay"; });
   });
   ASSERT_NE(wash, renderer.lists.end());
-  EXPECT_EQ(trucksWhole(*wash), std::set<std::string>{"plough"});
+  EXPECT_EQ(trucksWhole(*wash), kBuiltAndLoading);
 }
 
 // A sprite copied opaque over the whole canvas hides what is under it, and only then: under a

@@ -97,6 +97,7 @@ struct Upcoming {
   float pixels;  // per canvas unit
   DrawList list;
   const std::set<std::string>* drawn = nullptr;  // the sprites drawn now, when known
+  bool withParticles = true;
 
   void sprite(const std::string& name, const Affine& transform, Rect local) {
     DrawItem it;
@@ -121,7 +122,8 @@ struct Upcoming {
   void object(GameObject& o, bool scripted) {
     if (!scripted && !o.activeInHierarchy()) return;
     scripted = scripted || (o.activeInHierarchy() && o.get<Script>());
-    for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
+    if (withParticles)
+      for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
     if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty())
       if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
     bool skipHidden = choices(o);
@@ -163,12 +165,22 @@ std::set<std::string> spritesOf(const DrawList& list) {
 }
 }  // namespace
 
-DrawList upcomingDrawList(Engine& engine) {
+namespace {
+DrawList upcoming(Engine& engine, bool withParticles) {
   std::set<std::string> drawn = spritesOf(buildDrawList(engine));
-  Upcoming up{engine.screen().scale(), {}, &drawn};
+  Upcoming up{engine.screen().scale(), {}, &drawn, withParticles};
   for (GameObject* r : engine.world().roots()) up.object(*r, false);
   return std::move(up.list);
 }
+
+// Up to a quarter of the canvas.
+bool small(const DrawItem& it) {
+  const Affine& m = it.transform;
+  return std::fabs(m.a * m.d - m.b * m.c) * it.local.w * it.local.h <= 1920.f * 1080.f / 4;
+}
+}  // namespace
+
+DrawList upcomingDrawList(Engine& engine) { return upcoming(engine, true); }
 
 DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
                           const std::set<std::string>& drawn) {
@@ -194,9 +206,15 @@ void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optiona
   if (!next_) return;
   std::optional<DrawList> first = next_->ready();
   if (!first) return;
-  // The loading screen that asked for the next scene covers this one from now on: what this scene
-  // had drawn ahead and not shown yet is let go, and the room is the next scene's.
-  if (engine.world().sceneName() != next_->scene()) renderer.prefetch(*first);
+  // The loading screen that asked for the next scene covers this one from now on. Of what this scene
+  // had drawn ahead, what the loading screen itself may still show is kept (its bar, its dots); the
+  // particles at every size and the big pictures (a win's rays) go, and their room is the next
+  // scene's.
+  if (engine.world().sceneName() != next_->scene()) {
+    for (DrawItem& it : upcoming(engine, false).items)
+      if (small(it)) first->items.push_back(std::move(it));
+    renderer.prefetch(*first);
+  }
   next_.reset();
 }
 
