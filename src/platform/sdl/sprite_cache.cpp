@@ -31,6 +31,8 @@ constexpr float kEnlarged = 1.1f;
 // Pictures drawn ahead and not yet taken hold at most this much: a few screens' worth.
 constexpr std::size_t kAheadBudget = 32u << 20;
 constexpr unsigned kAheadThreads = 3;
+// Two seconds of frames.
+constexpr long kIdleFrames = 120;
 
 // What a picture or a texture of w × h holds, four bytes a pixel.
 std::size_t bytesOf(int w, int h) { return std::size_t(w) * h * 4; }
@@ -201,6 +203,7 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
     const std::string* name = e.first;
     Vec2 pixels = e.second;
     Sprite& s = sprite(*name);
+    s.expectedIn = expectations_ + 1;
     int w = side(pixels.x), h = side(pixels.y);
     Entry* fits = fitting(s, w, h);
     if (s.missing || (fits && fits->w == w && fits->h == h)) continue;
@@ -240,6 +243,7 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
     aheadBytes_ += bytes(p);
     ahead_.push_back({std::move(p)});
   }
+  ++expectations_;
   // A core is left to the frames.
   while (aheadThreads_.size() + 1 < std::min(cores, kAheadThreads + 1))
     aheadThreads_.emplace_back([this] { drawAhead(); });
@@ -400,8 +404,38 @@ SpriteCache::Entry* SpriteCache::adopt(const std::string&, Sprite& s, SDL_Surfac
 
 void SpriteCache::endFrame() {
   for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
-  if (bytes_ > budget_) evict(budget_ * 3 / 4, false);
+  if (bytes_ > budget_) {
+    evict(budget_ * 3 / 4, false);
+  } else {
+    std::size_t ahead = 0;
+    {
+      std::lock_guard lock(aheadMutex_);
+      ahead = aheadBytes_;
+    }
+    // Pictures drawn ahead are soon textures: while the two together hold over three quarters of
+    // the budget, the screens before make room, a texture a frame, so that letting go costs a frame
+    // little. Two seconds keep a new screen's first frames, which have the least time to spare, from
+    // it.
+    if (bytes_ + ahead > budget_ * 3 / 4) letGoOneIdle(kIdleFrames);
+  }
   ++frame_;
+}
+
+void SpriteCache::letGoOneIdle(long idleFrames) {
+  Sprite* owner = nullptr;
+  std::size_t at = 0;
+  long oldest = frame_ - idleFrames;
+  for (auto& [name, s] : sprites_) {
+    if (s.expectedIn == expectations_) continue;
+    for (std::size_t i = 0; i < s.entries.size(); ++i)
+      if (long used = std::max(s.entries[i].lastUsed, s.wantedIn); used < oldest)
+        owner = &s, at = i, oldest = used;
+  }
+  if (!owner) return;
+  Entry& e = owner->entries[at];
+  SDL_DestroyTexture(e.tex.texture);
+  bytes_ -= bytesOf(e.w, e.h);
+  owner->entries.erase(owner->entries.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void SpriteCache::makeRoom(std::size_t incoming) {

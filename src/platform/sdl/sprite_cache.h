@@ -78,7 +78,8 @@ class SpriteCache {
     SDL_Surface* pixels = nullptr;  // a PNG's own pixels
     std::vector<Entry> entries;
     std::vector<Wish> wishes;
-    long wantedIn = -1;  // the last frame whose draw list holds it
+    long wantedIn = -1;    // the last frame whose draw list holds it
+    long expectedIn = -1;  // the last list of what frames to come are expected to draw that holds it
   };
 
   Sprite& sprite(const std::string& name);
@@ -96,6 +97,9 @@ class SpriteCache {
   void evict(std::size_t target, bool keepWanted);
   // Makes room for `incoming` bytes of new textures, when they would take the textures over budget.
   void makeRoom(std::size_t incoming);
+  // Lets go of the texture longest neither drawn nor listed, when that was over `idleFrames` ago and
+  // its sprite isn't expected.
+  void letGoOneIdle(long idleFrames);
   void cantDraw(const std::string& name, Sprite& s);
 
   struct Picture {
@@ -133,6 +137,7 @@ class SpriteCache {
   bool stopping_ = false;
   std::vector<std::thread> aheadThreads_;
   long frame_ = 0;
+  long expectations_ = 0;  // lists of what is expected, so far
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;
 };
