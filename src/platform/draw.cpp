@@ -163,9 +163,7 @@ std::set<std::string> spritesOf(const DrawList& list) {
     if (it.kind == DrawItem::Kind::Sprite) drawn.insert(it.sprite);
   return drawn;
 }
-}  // namespace
 
-namespace {
 DrawList upcoming(Engine& engine, bool withParticles) {
   std::set<std::string> drawn = spritesOf(buildDrawList(engine));
   Upcoming up{engine.screen().scale(), {}, &drawn, withParticles};
