@@ -154,9 +154,7 @@ struct Upcoming {
     for (auto& c : o.children()) authored(*c, drawn, c.get() == pick);
   }
 };
-}  // namespace
 
-namespace {
 std::set<std::string> spritesOf(const DrawList& list) {
   std::set<std::string> drawn;
   for (const DrawItem& it : list.items)
@@ -164,8 +162,9 @@ std::set<std::string> spritesOf(const DrawList& list) {
   return drawn;
 }
 
-DrawList upcoming(Engine& engine, bool withParticles) {
-  std::set<std::string> drawn = spritesOf(buildDrawList(engine));
+// `now`: what the frame draws.
+DrawList upcoming(Engine& engine, const DrawList& now, bool withParticles) {
+  std::set<std::string> drawn = spritesOf(now);
   Upcoming up{engine.screen().scale(), {}, &drawn, withParticles};
   for (GameObject* r : engine.world().roots()) up.object(*r, false);
   return std::move(up.list);
@@ -178,7 +177,7 @@ bool small(const DrawItem& it) {
 }
 }  // namespace
 
-DrawList upcomingDrawList(Engine& engine) { return upcoming(engine, true); }
+DrawList upcomingDrawList(Engine& engine) { return upcoming(engine, buildDrawList(engine), true); }
 
 DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
                           const std::set<std::string>& drawn) {
@@ -192,8 +191,15 @@ UpcomingSprites::~UpcomingSprites() = default;
 
 void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optional<DrawList> drawn) {
   std::optional<DrawList> before = std::exchange(lastDrawn_, std::move(drawn));
+  // What this frame draws: as drawn when it was, else built once when asked for.
+  std::optional<DrawList> built;
+  auto now = [&]() -> const DrawList& {
+    if (lastDrawn_) return *lastDrawn_;
+    if (!built) built = buildDrawList(engine);
+    return *built;
+  };
   if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
-  if (frames_++ == 1) renderer.prefetch(upcomingDrawList(engine));
+  if (frames_++ == 1) renderer.prefetch(upcoming(engine, now(), true));
   // With a single core (a browser without threads) nothing is read ahead.
   if (std::string next = engine.app().takeExpectedScene();
       !next.empty() && next != engine.world().sceneName() && std::thread::hardware_concurrency() > 1) {
@@ -209,7 +215,7 @@ void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optiona
   // particles at every size and the big pictures (a win's rays) go, and their room is the next
   // scene's.
   if (engine.world().sceneName() != next_->scene()) {
-    for (DrawItem& it : upcoming(engine, false).items)
+    for (DrawItem& it : upcoming(engine, now(), false).items)
       if (small(it)) first->items.push_back(std::move(it));
     renderer.prefetch(*first);
   }

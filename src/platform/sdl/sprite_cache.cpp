@@ -431,11 +431,16 @@ void SpriteCache::letGoOneIdle(long idleFrames) {
       if (long used = std::max(s.entries[i].lastUsed, s.wantedIn); used < oldest)
         owner = &s, at = i, oldest = used;
   }
-  if (!owner) return;
-  Entry& e = owner->entries[at];
+  if (owner) letGo(*owner, at);
+}
+
+std::size_t SpriteCache::letGo(Sprite& s, std::size_t at) {
+  Entry& e = s.entries[at];
+  std::size_t bytes = bytesOf(e.w, e.h);
   SDL_DestroyTexture(e.tex.texture);
-  bytes_ -= bytesOf(e.w, e.h);
-  owner->entries.erase(owner->entries.begin() + static_cast<std::ptrdiff_t>(at));
+  bytes_ -= bytes;
+  s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
 }
 
 void SpriteCache::makeRoom(std::size_t incoming) {
@@ -461,10 +466,7 @@ void SpriteCache::evict(std::size_t target, bool keepWanted) {
     if (bytes_ <= target) break;
     auto& es = v.sprite->entries;
     auto it = std::find_if(es.begin(), es.end(), [&](const Entry& e) { return e.w == v.w && e.h == v.h; });
-    SDL_DestroyTexture(it->tex.texture);
-    bytes_ -= bytesOf(it->w, it->h);
-    gone += bytesOf(it->w, it->h);
-    es.erase(it);
+    gone += letGo(*v.sprite, static_cast<std::size_t>(it - es.begin()));
   }
   if (gone > 0) giveBackFreedMemory();
 }

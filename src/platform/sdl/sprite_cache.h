@@ -100,6 +100,8 @@ class SpriteCache {
   // Lets go of the texture longest neither drawn nor listed, when that was over `idleFrames` ago and
   // its sprite isn't expected.
   void letGoOneIdle(long idleFrames);
+  // Destroys the sprite's texture at `at`; the bytes it held.
+  std::size_t letGo(Sprite& s, std::size_t at);
   void cantDraw(const std::string& name, Sprite& s);
 
   struct Picture {
