@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/autoplay.h"
+#include "guide/autoplay.h"
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "guide/autoplay.h"
 #include "game_support.h"
 #include "restless_child.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "app/finger.h"
+#include "guide/finger.h"
 
 namespace dig {
 class Engine;

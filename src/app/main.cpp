@@ -1,7 +1,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/autoplay.h"
+#include "guide/autoplay.h"
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <limits>
 
-#include "app/autoplay.h"
+#include "guide/autoplay.h"
 #include "app/player.h"
 #include "flow/SelectionManager2.h"
 #include "platform/draw.h"

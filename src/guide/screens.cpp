@@ -1,4 +1,4 @@
-#include "app/autoplay_screens.h"
+#include "guide/screens.h"
 
 #include <algorithm>
 #include <cmath>

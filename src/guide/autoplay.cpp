@@ -1,9 +1,9 @@
-#include "app/autoplay.h"
+#include "guide/autoplay.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "app/autoplay_screens.h"
+#include "guide/screens.h"
 #include "flow/SelectionManager2.h"
 #include "platform/draw.h"
 #include "platform/engine.h"

@@ -1,4 +1,4 @@
-#include "app/finger.h"
+#include "guide/finger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/finger.h"
+#include "guide/finger.h"
 
 namespace dig {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "guide/autoplay.h"
 #include "platform/object.h"
 
 namespace dig {
