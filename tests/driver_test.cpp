@@ -124,9 +124,17 @@ TEST(Driver, ALineThatCantBeParsedStopsTheRunNamingTheLine) {
     std::string text;
     std::string line;
   };
-  std::vector<Case> cases = {{"wait\n", ":1:"},     {"wait 1\nfly away\n", ":2:"}, {"wait -1\n", ":1:"},
-                             {"drag A B\n", ":1:"}, {"safe-area 1 2 3\n", ":1:"},  {"until-scene\n", ":1:"},
-                             {"quit now\n", ":1:"}};
+  std::vector<Case> cases = {{"wait\n", ":1:"},
+                             {"wait 1\nfly away\n", ":2:"},
+                             {"wait -1\n", ":1:"},
+                             {"drag A B\n", ":1:"},
+                             {"safe-area 1 2 3\n", ":1:"},
+                             {"until-scene\n", ":1:"},
+                             {"quit now\n", ":1:"},
+                             {"key\n", ":1:"},
+                             {"key spacebar\n", ":1:"},
+                             {"wait 1\nbutton x1\n", ":2:"},
+                             {"key-down\n", ":1:"}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
     writeFile(dir + "/p.txt", c.text);

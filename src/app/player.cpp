@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/script.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/value_reader.h"
 
 namespace dig {
@@ -127,7 +128,7 @@ bool Player::parseLines(const std::string& text, std::string& error) {
       if (c == '\t') c = ' ';
     if (std::string why = checkName(line, 4096); !why.empty()) return bad("the line " + why);
     if (line.empty()) continue;
-    Command c{n + 1, {}, {}, line, {}};
+    Command c{n + 1, {}, {}, line, {}, {}};
     std::istringstream words(line);
     words >> c.name;
     std::string rest;
@@ -184,6 +185,14 @@ bool Player::parseLines(const std::string& text, std::string& error) {
     } else if (c.name == "screenshot" || c.name == "dump") {
       if (rest.empty()) return bad(c.name + " expects a file");
       c.args = {rest};
+    } else if (c.name == "key" || c.name == "key-down" || c.name == "key-up" || c.name == "button") {
+      if (rest.empty()) return bad(c.name + " expects a name");
+      auto named = c.name == "button" ? buttonNamed(rest) : keyNamed(rest);
+      if (!named)
+        return bad(c.name + ": no " + (c.name == "button" ? "button" : "key") + " is named \"" +
+                   printable(rest, 40) + "\"");
+      c.args = {rest};
+      c.key = *named;
     } else if (c.name == "quit") {
       if (!rest.empty()) return bad("quit takes nothing");
     } else {
@@ -307,6 +316,11 @@ bool Player::run(const Command& c) {
     input.down(from_);
     busy_ = true;
     return false;
+  }
+  if (c.name == "key" || c.name == "key-down" || c.name == "key-up" || c.name == "button") {
+    if (c.name != "key-up") engine_.keys().press(c.key.ask, c.key.key);
+    if (c.name != "key-down") engine_.keys().release(c.key.ask, c.key.key);
+    return true;
   }
   if (c.name == "safe-area") {
     engine_.app().setSafeArea(

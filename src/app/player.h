@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/math.h"
 
 namespace dig {
@@ -42,6 +43,7 @@ class Player {
     std::vector<std::string> args;
     std::string text;
     std::vector<double> values;  // the command's numbers, read and checked with the line
+    KeyEvent key;                // the key or button a key command names
   };
   bool parseLines(const std::string& text, std::string& error);
   bool run(const Command& c);  // false: the command needs frames, or the run ended

@@ -9,6 +9,7 @@
 #include "platform/audio_mix.h"
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/sequence.h"
@@ -55,6 +56,7 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   Tweens& tweens() { return tweens_; }
   Input& input() { return input_; }
+  Keys& keys() { return keys_; }
   Contacts& contacts() { return contacts_; }
   Trace& trace() { return trace_; }
   PreferenceStore& prefs() { return prefs_; }
@@ -85,6 +87,7 @@ class Engine {
   Scheduler scheduler_;
   Tweens tweens_;
   Input input_;
+  Keys keys_;
   Contacts contacts_;
   World world_;  // last: its objects go before the services they use
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/keys.h"
 
 namespace dig {
 
@@ -21,6 +22,11 @@ struct WindowOptions {
 // Draws with SDL's software renderer into an off-screen surface of the given size: headless
 // screenshots, and the same pictures a window shows.
 std::unique_ptr<Renderer> makeSoftwareRenderer(Engine& engine, int width, int height);
+
+// A key as SDL names it ("space", "return", "left", "a" ...) and a game controller's button as SDL
+// names it ("a", "b", "dpup" ...), read as the window reads them; none when SDL knows no such name.
+std::optional<KeyEvent> keyNamed(const std::string& name);
+std::optional<KeyEvent> buttonNamed(const std::string& name);
 
 // Opens the window (with sound when a device exists), then runs frames until the window closes
 // or `betweenFrames` returns false. Returns the process exit code: 2 when no display can be opened.

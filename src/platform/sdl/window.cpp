@@ -11,6 +11,7 @@
 
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/sdl/keyboard.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/sdl_backend.h"
@@ -26,6 +27,7 @@ class Window {
  public:
   ~Window() {
     if (window_) SDL_DestroyWindow(window_);
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   // Empty on success, else SDL's reason.
@@ -42,6 +44,8 @@ class Window {
     window_ = SDL_CreateWindow("Dig & Build", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
+    // Without gamepads the game plays on: they are one more way in, never the only one.
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return {};
   }
   SDL_Window* get() const { return window_; }
@@ -52,7 +56,7 @@ class Window {
   }
 
  private:
-  bool video_ = false;
+  bool video_ = false, pads_ = false;
   SDL_Window* window_ = nullptr;
 };
 
@@ -203,12 +207,11 @@ class WindowRun {
 #endif
     for (SDL_Event e; SDL_PollEvent(&e);) {
       if (!pause_->paused() && pointer_.handle(e, engine_.input())) continue;
+      if (keys_.handle(e, engine_.keys())) continue;
       if (e.type == SDL_QUIT) return false;
       if (e.type == SDL_WINDOWEVENT) windowEvent(e.window.event);
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_F11) window_.setFullScreen(!window_.fullScreen());
-        if (e.key.keysym.sym == SDLK_ESCAPE) window_.setFullScreen(false);
-      }
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11)
+        window_.setFullScreen(!window_.fullScreen());
     }
     if (pause_->paused()) return true;
     if (!betweenFrames_()) return false;
@@ -260,6 +263,7 @@ class WindowRun {
   SDL_Renderer* sdlRenderer_ = nullptr;
   bool vsync_ = false;
   sdl::PointerRouter pointer_;
+  sdl::KeyRouter keys_;
   std::optional<WindowPause> pause_;
   PrefsKeeper prefs_;
   UpcomingSprites upcoming_;
