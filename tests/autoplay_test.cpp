@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "guide/autoplay.h"
 #include "game_support.h"
+#include "guide/autoplay.h"
 #include "restless_child.h"
 #include "test_support.h"
 
@@ -101,6 +101,7 @@ int autoplay(GameRun& run, RestlessChild* child, const std::function<bool(const 
   while (true) {
     if (!(child && child->busy()) && !a.betweenFrames()) return a.exitCode();
     if (child) child->betweenFrames(a.idle());
+    run.keys->betweenFrames();
     if (done && done(a)) return -1;
     run.engine.stepFixed();
   }

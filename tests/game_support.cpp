@@ -32,6 +32,7 @@ GameRun::GameRun(const std::string& startScene, const std::string& select,
   if (!parseOptions(static_cast<int>(raw.size()), raw.data(), o, err)) throw std::runtime_error(err);
   err = setUpSession(engine, o);
   if (!err.empty()) throw std::runtime_error(err);
+  keys = std::make_unique<KeyGuide>(engine);
 }
 
 GameRun::~GameRun() = default;
@@ -45,7 +46,7 @@ int GameRun::play(const std::string& commands) {
   Options o;
   o.headless = true;
   o.maxSeconds = 1e9;
-  int code = runHeadless(engine, o, &p);
+  int code = runHeadless(engine, o, &p, nullptr, keys.get());
   message_ = p.message();
   return code;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "guide/keys.h"
 #include "platform/engine.h"
 
 namespace dig::test {
@@ -20,6 +22,8 @@ class GameRun {
                    const std::vector<std::string>& args = {});
   ~GameRun();
   Engine engine;
+  // The keys' guide lasts across plays, as it lasts across frames in the game.
+  std::unique_ptr<KeyGuide> keys;
 
   // Runs play-file commands ("wait 1.5", "tap LandPlowing2.handle", ...); returns the exit code.
   int play(const std::string& commands);

@@ -1,10 +1,11 @@
 #include <iostream>
 #include <memory>
 
-#include "guide/autoplay.h"
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"
+#include "guide/autoplay.h"
+#include "guide/keys.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_memory.h"
@@ -19,6 +20,7 @@ struct Run {
   std::unique_ptr<Player> player;
   std::unique_ptr<Autoplay> autoplay;
   std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<KeyGuide> keys;
 };
 }  // namespace
 
@@ -62,11 +64,13 @@ int main(int argc, char** argv) {
   w.speed = o.speed;
   w.windowed = o.windowed;
   w.safeArea = o.safeArea;
+  run->keys = std::make_unique<KeyGuide>(engine);
   auto between = [r = run.get()]() {
     if (r->player) {
       if (r->renderer) r->player->setRenderer(r->renderer.get());
       if (!r->player->betweenFrames()) return false;
     }
+    r->keys->betweenFrames();
     if (r->autoplay && !r->autoplay->betweenFrames()) return false;
     return !(r->o.maxSeconds && r->engine.time() + 1e-9 >= *r->o.maxSeconds);
   };

@@ -5,9 +5,10 @@
 #include <iostream>
 #include <limits>
 
-#include "guide/autoplay.h"
 #include "app/player.h"
 #include "flow/SelectionManager2.h"
+#include "guide/autoplay.h"
+#include "guide/keys.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
@@ -54,7 +55,7 @@ std::string setUpSession(Engine& engine, const Options& o) {
   return {};
 }
 
-int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* autoplay) {
+int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* autoplay, KeyGuide* keys) {
   std::unique_ptr<Renderer> renderer;
   UpcomingSprites upcoming;
   if (player)
@@ -64,8 +65,11 @@ int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* auto
       return renderer.get();
     });
   double maxSeconds = o.maxSeconds.value_or(autoplay ? std::numeric_limits<double>::infinity() : 3600);
+  KeyGuide own(engine);
+  KeyGuide& guide = keys ? *keys : own;
   while (true) {
     if (player && !player->betweenFrames()) return player->exitCode();
+    guide.betweenFrames();
     if (autoplay && !autoplay->betweenFrames()) return autoplay->exitCode();
     if (engine.time() + 1e-9 >= maxSeconds) return 0;
     engine.stepFixed();

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "guide/finger.h"
+#include "platform/object.h"
 
 namespace dig {
 
 class Engine;
+class PreferenceStore;
 
 // How far the autoplayer has built: the house it builds and the step of that house it plays next
 // (1 the house's opening sub-level, 2 to 9 the rest, in the order of its levels panel).
@@ -18,6 +21,8 @@ struct Progress {
   bool allBuilt() const { return house > 4; }
   // The step of a house a sub-level is: the three openings (1, 10, 11) are all the first.
   static int stepOf(int sub);
+  // The house and level a child would pick next: the last level open in the last house open.
+  static Progress furthestOpen(const PreferenceStore& prefs);
   // A washed sub-level moves it on when it is the one it was at; the ninth ends the house.
   void finished(int house, int sub);
 };
@@ -34,6 +39,10 @@ class ScreenPlay {
   virtual std::string waitingFor() const = 0;
 };
 
+// How the autoplayer moves: on its own, or one move at each press of a switch, for a child who plays
+// with one.
+enum class Pace { Free, OnPress };
+
 // The game playing itself as a child who always does the right next thing would: it looks at what
 // the screen offers and acts through the finger, never through a script.
 class Autoplay {
@@ -44,7 +53,8 @@ class Autoplay {
   static constexpr long kLookEvery = 4;
   // Headless it ends once every house is built; in a window (`stayAtEnd`) it stays on the house
   // screen.
-  Autoplay(Engine& engine, bool stayAtEnd);
+  // At the pace of a switch it never ends and is never stuck: it waits for the child.
+  Autoplay(Engine& engine, bool stayAtEnd, Pace pace = Pace::Free);
   ~Autoplay();
 
   // Looks and acts, once a frame. False when the run is over; exitCode() says how.
@@ -60,15 +70,30 @@ class Autoplay {
   // The game answered a move, or offered a new one.
   void movedOn();
 
+  // The moves a screen offers, made through the finger. On its own it makes each at once; at the
+  // pace of a switch a move waits for the next press, and the screen offers it again until then.
+  // True when the move was made.
+  bool tap(GameObject& target, Vec2 at);
+  // Held until the screen lets go.
+  bool hold(GameObject& target, Vec2 at);
+  bool drag(GameObject& target, Vec2 from, Vec2 to, double seconds);
+
+  // A press of the switch: the next move offered is made, at once if one is on offer.
+  void press();
+  // Where the move a press would make lands, on screen; none while nothing is offered.
+  const std::optional<Rect>& offered() const { return offered_; }
+
  private:
   void watchScenes();
   void watchWashing();
   bool closeAdvertisement();
+  bool pressed(std::optional<Rect> where);
   void stop(int code, const std::string& message);
   std::string where() const;
 
   Engine& engine_;
   bool stayAtEnd_;
+  Pace pace_;
   Finger finger_;
   Progress progress_;
   std::vector<std::unique_ptr<ScreenPlay>> screens_;
@@ -78,6 +103,11 @@ class Autoplay {
   // The sub-level being washed, as the selection had it when the washing scene loaded.
   int washHouse_ = 0, washSub_ = 0;
   bool washed_ = false;
+  // A press waiting for the next look, what it would make, and the thing dragged last: a tool
+  // goes on over what it cleans without another press.
+  bool pressed_ = false;
+  std::optional<Rect> offered_;
+  Weak<GameObject> dragged_;
   bool over_ = false;
   int exitCode_ = 0;
   std::string message_;

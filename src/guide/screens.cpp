@@ -79,6 +79,10 @@ bool draggable(const GameObject& o) {
   return false;
 }
 
+std::vector<GameObject*> controls(Engine& engine) {
+  return allShown(engine, [&](GameObject& o) { return tappable(engine, o); });
+}
+
 }  // namespace look
 
 void Sightings::see(const std::vector<GameObject*>& now, double t) {
@@ -108,8 +112,7 @@ bool HouseChoice::applies() {
 
 void HouseChoice::tap(GameObject& o, const std::string& what) {
   waiting_ = what + " to open";
-  if (!look::tappable(a_.engine(), o)) return;
-  a_.finger().tap(*look::centre(a_.engine(), o));
+  if (!look::tappable(a_.engine(), o) || !a_.tap(o, *look::centre(a_.engine(), o))) return;
   a_.movedOn();
   // The carousel slides its card in and the panel pops up: let them settle first.
   next_ = a_.engine().time() + 1;
@@ -207,7 +210,7 @@ void PartsPlay::act() {
     GameObject* slot = slotFor(engine, *part);
     auto to = slot ? look::centre(engine, *slot) : std::nullopt;
     if (!to || !look::landsOn(engine, *part)) continue;
-    a_.finger().drag(*look::centre(engine, *part), *to, kDragSeconds);
+    if (!a_.drag(*part, *look::centre(engine, *part), *to, kDragSeconds)) return;
     dragged_ = part;
     next_ = engine.time() + kDragSeconds + kAnswer;
     return;
@@ -284,7 +287,7 @@ void ToolsPlay::act() {
     });
     auto to = look::centre(engine, *aim);
     if (!to) return;
-    a_.finger().drag(*at, *to, kDragSeconds);
+    if (!a_.drag(*tool, *at, *to, kDragSeconds)) return;
     next_ = now + kDragSeconds + kAnswer;
     return;
   }
@@ -364,12 +367,14 @@ void HintedControls::act() {
     if (!control || !look::tappable(engine, *control)) continue;
     Vec2 at = *look::centre(engine, *control);
     if (isHold(*control)) {
+      GameObject* gauge = gaugeBeside(engine, *control);
+      float fill = gauge ? gauge->get<Image>()->fillAmount() : 0;
+      if (!a_.hold(*control, at)) return;
       held_ = control;
-      gauge_ = gaugeBeside(engine, *control);
-      fill_ = gauge_ ? gauge_->get<Image>()->fillAmount() : 0;
-      a_.finger().press(at);
+      gauge_ = gauge;
+      fill_ = fill;
     } else {
-      a_.finger().tap(at);
+      if (!a_.tap(*control, at)) return;
       // Should the hint stay, the tap is tried again a little later.
       next_ = now + 3 * kAnswer;
     }

@@ -22,6 +22,8 @@ bool landsOn(Engine& engine, const GameObject& o);
 bool tappable(Engine& engine, const GameObject& o);
 // Something on it follows a dragging finger.
 bool draggable(const GameObject& o);
+// Every shown button a finger can tap now, in scene order.
+std::vector<GameObject*> controls(Engine& engine);
 }  // namespace look
 
 // Remembers since when each thing has been seen without a break, so that a move waits until a

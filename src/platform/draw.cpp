@@ -333,6 +333,25 @@ DrawList buildDrawList(Engine& engine) {
       list.items.push_back(close);
     }
   }
+
+  // Where the next press of a key lands: a soft glow with a bright edge inside, over everything.
+  if (const auto& ring = engine.keys().ring()) {
+    ScreenMapping map = engine.screen();
+    Vec2 a = map.toCanvas({ring->x, ring->y + ring->h}), b = map.toCanvas({ring->x + ring->w, ring->y});
+    for (auto [width, colour] :
+         {std::pair{22.f, Color{1, 0.95f, 0.55f, 0.35f}}, {8.f, Color{1, 1, 0.8f, 0.9f}}}) {
+      Rect r{a.x - width, a.y - width, b.x - a.x + 2 * width, b.y - a.y + 2 * width};
+      for (Rect side : {Rect{r.x, r.y, r.w, width}, Rect{r.x, r.y + r.h - width, r.w, width},
+                        Rect{r.x, r.y + width, width, r.h - 2 * width},
+                        Rect{r.x + r.w - width, r.y + width, width, r.h - 2 * width}}) {
+        DrawItem edge;
+        edge.kind = DrawItem::Kind::Rect;
+        edge.local = side;
+        edge.color = colour;
+        list.items.push_back(edge);
+      }
+    }
+  }
   return list;
 }
 
