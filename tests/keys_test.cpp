@@ -141,6 +141,30 @@ TEST(Keys, TheHouseScreenByArrowsAndEnter) {
   }
 }
 
+// On the house screen a switch picks what a child would play next: the last level open in the last
+// house open.
+TEST(Keys, ASwitchPicksTheLastOpenLevelOfTheLastOpenHouse) {
+  struct Case {
+    std::vector<std::string> open;
+    std::vector<json> analytics;
+  };
+  const std::vector<Case> cases = {
+      {{}, {{"start", {"Main_Level0"}}, {"start", {"Sub_Level1"}}}},
+      {{"AdButton", "AdButton (1)"}, {{"start", {"Main_Level0"}}, {"start", {"Sub_Level3"}}}},
+      {{"AdButton", "house2Button (1)"}, {{"start", {"Main_Level1"}}, {"start", {"Sub_Level10"}}}},
+      {{"house2Button (1)", "house3Button (1)", "AdButton (16)"},
+       {{"start", {"Main_Level2"}}, {"start", {"Sub_Level2"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open.size());
+    GameRun run("HouseSelectionScene");
+    for (const std::string& key : c.open) run.engine.prefs().set(key, 1);
+    ASSERT_TRUE(
+        pressUntil(run, "key return", [&] { return run.engine.world().sceneName() == "AssemblingScene"; }));
+    EXPECT_EQ(analytics(run), c.analytics);
+  }
+}
+
 // A grown-up's control opens its link only for a key held on it as long as a finger would be; a
 // switch's presses never open it.
 TEST(Keys, AKeyHeldTwoSecondsOnAGrownUpsControlIsTheHold) {
