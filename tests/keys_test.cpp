@@ -165,6 +165,18 @@ TEST(Keys, ASwitchPicksTheLastOpenLevelOfTheLastOpenHouse) {
   }
 }
 
+// On the menu the arrows reach the settings, and Escape puts the board away again.
+TEST(Keys, EscapePutsTheMenusSettingsAway) {
+  GameRun run("MainScene");
+  run.engine.prefs().set("PrivacyAccepted", 1);
+  ASSERT_EQ(
+      run.play("wait 1.5\nkey up\nkey up\nkey return\nwait 1\nkey escape\nwait 1\nkey escape\nwait 1\n"), 0);
+  std::vector<std::string> states;
+  for (auto& e : matching(run, "anim", {{"obj", "Canvas/SettingPanel"}})) states.push_back(e["state"]);
+  EXPECT_EQ(states, (std::vector<std::string>{"panelOpen", "panelClose"}));
+  EXPECT_EQ(run.engine.world().sceneName(), "MainScene");
+}
+
 // A grown-up's control opens its link only for a key held on it as long as a finger would be; a
 // switch's presses never open it.
 TEST(Keys, AKeyHeldTwoSecondsOnAGrownUpsControlIsTheHold) {

@@ -25,6 +25,8 @@ class MainView2 : public Script {
   void OnRateUs();
   void onClick();
   void onSetting();
+  // The settings board is out, or on its way out.
+  bool settingsOpen() const { return panelOpen; }
 
   // The game's page in the store: the store's address, its details path and the encoded identifier.
   static std::string storePage(const std::string& storeUrl, const std::string& applicationId);

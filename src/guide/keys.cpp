@@ -1,7 +1,10 @@
 #include "guide/keys.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "flow/MainView2.h"
 #include "guide/autoplay.h"
 #include "guide/screens.h"
 #include "platform/engine.h"
@@ -40,7 +43,11 @@ void KeyGuide::go(const KeyEvent& e) {
 
 void KeyGuide::back() {
   // Every way back is one of these, named so in each screen's data; none of them leaves the game.
-  for (const char* name : {"Back", "Home"})
+  // On the menu, the settings board that is out goes back in by the control that brought it.
+  std::vector<std::string> ways = {"Back", "Home"};
+  if (auto* menu = engine_.world().findFirst<MainView2>(false); menu && menu->settingsOpen())
+    ways.insert(ways.begin(), "Settings");
+  for (const std::string& name : ways)
     for (GameObject* c : look::controls(engine_))
       if (c->name() == name) {
         focus_ = {};
