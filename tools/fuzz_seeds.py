@@ -70,6 +70,8 @@ def play_seeds(out):
         f"drag {names[0]} to {names[-1]} 0.25\nsafe-area 0 0 1920 1080\n"
         "screenshot /tmp/x.png\ndump /tmp/x.json\nquit\n")
     (out / "fields.play").write_text("tap MainView2.privacyPanel\ntap TreeCutting2.tree[2]\ntap Canvas/Panel[1]/Button\n")
+    (out / "keys.play").write_text("key space\nkey-down return\nwait 2\nkey-up return\nkey left shift\nkey a\n"
+                                   "button a\nbutton dpleft\nbutton start\nkey escape\n")
 
 
 def main():
