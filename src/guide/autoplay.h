@@ -78,7 +78,8 @@ class Autoplay {
   bool hold(GameObject& target, Vec2 at);
   bool drag(GameObject& target, Vec2 from, Vec2 to, double seconds);
 
-  // A press of the switch: the next move offered is made, at once if one is on offer.
+  // A press of the switch: the move on offer is made at once, on this frame's look; a press with
+  // nothing on offer is spent.
   void press();
   // Where the move a press would make lands, on screen; none while nothing is offered.
   const std::optional<Rect>& offered() const { return offered_; }
@@ -87,6 +88,8 @@ class Autoplay {
   void watchScenes();
   void watchWashing();
   bool closeAdvertisement();
+  // Whether a move may be made now: always on its own; at a switch's pace only with a press
+  // waiting, and otherwise the ring goes `where` the move would land.
   bool pressed(std::optional<Rect> where);
   void stop(int code, const std::string& message);
   std::string where() const;
