@@ -1,5 +1,7 @@
 #include "activities/site_kit.h"
 
+#include "activities/Springs.h"
+
 #include <string>
 
 #include "flow/ConstructionManager2.h"
@@ -28,7 +30,12 @@ void silenceEngine(GameObject* truck) {
 }
 
 void driveTo(Engine& engine, GameObject* truck, Vec3 to, float seconds) {
+  breathe(truck, false);
   if (truck) engine.tweens().localMove(*truck, to, seconds);
+}
+
+void breathe(GameObject* truck, bool on) {
+  if (auto* life = truck ? truck->get<Springs>() : nullptr) life->setEnabled(on);
 }
 
 void playState(GameObject* object, const char* state) {
@@ -73,6 +80,11 @@ void offerHandle(GameObject* handle, GameObject* hint, bool on) {
   }
 }
 
+void offerHandle(GameObject* truck, GameObject* handle, GameObject* hint, bool on) {
+  breathe(truck, on);
+  offerHandle(handle, hint, on);
+}
+
 void showPrompt(GameObject* tap, GameObject* hint, bool on) {
   setActive(hint, on);
   setActive(tap, on);
@@ -106,6 +118,7 @@ void celebrate() {
 void idle(Engine& engine, GameObject* truck) {
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
   silenceEngine(truck);
+  breathe(truck, true);
 }
 
 void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {

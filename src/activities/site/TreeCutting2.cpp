@@ -63,13 +63,15 @@ void TreeCutting2::start() {
 }
 
 // The cutter is at the trees after a second; the loader still rolls on for one more, its wheels
-// already still, as the hand shows the child the handle.
+// already still, as the hand shows the child the handle, and breathes once it stands.
 Sequence TreeCutting2::wait() {
   co_await dig::wait(1);
   spinWheels(false);
   site::silenceEngine(truck);
   if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::offerHandle(handle, Indicator, true);
+  site::offerHandle(truck, handle, Indicator, true);
+  co_await dig::wait(1);
+  site::breathe(loader, true);
 }
 
 void TreeCutting2::onClickHandle() {
@@ -77,7 +79,7 @@ void TreeCutting2::onClickHandle() {
   if (count < kCutCount) {
     int index = count++;
     site::playState(truck, kCuts[index].state);
-    site::offerHandle(handle, Indicator, false);
+    site::offerHandle(truck, handle, Indicator, false);
     if (auto* s = site::sound(engine())) s->PlayTreeCuttingSound();
     startSequence(kCuts[index].sequence, grabTree(index));
   }
@@ -96,7 +98,7 @@ Sequence TreeCutting2::grabTree(int index) {
   if (!cut.logBeforeQuiet) site::setActive(log, true);
   co_await dig::wait(cut.thirdWait);
   if (index + 1 < kCutCount) {
-    site::offerHandle(handle, Indicator, true);
+    site::offerHandle(truck, handle, Indicator, true);
     co_return;
   }
   driveOut();
