@@ -54,8 +54,10 @@ void offerHandle(GameObject* truck, GameObject* handle, GameObject* hint, bool o
 void showPrompt(GameObject* tap, GameObject* hint, bool on);
 
 // Throws the step's parts along one arc each (500 units high) in table order, then shows the
-// thrown parts and the parts that just appear. An entry the part list lacks is passed over.
-void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts);
+// thrown parts and the parts that just appear. An entry the part list lacks is passed over. Each
+// thrown part lands with weight: it squashes on its bottom edge, raises a puff of dust and settles
+// back to its own shape exactly on its landing spot. The job owns the landings, so they end with it.
+void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts);
 // A step well done: the small celebration, a sparkle, a word of praise and the placing click.
 void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.
@@ -83,7 +85,7 @@ void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels
 void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest);
 // A delivery job's step: the parts fly from the truck, the prompt steps aside while they do, and
 // the load pieces they came from go from the truck.
-void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+void deliver(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
              GameObject* tap, GameObject* hint);
 
 }  // namespace site
