@@ -26,7 +26,7 @@ mirrored in place, so positions in the description are always given as the art i
 After the described children every truck gets its life while it waits (after them, so that no
 index a job addresses moves): an amber beacon on the cab roof (unless the description has its own
 "Beacon"), its exhaust, and the Springs that the job switches on as the truck stands, riding every
-child but the wheels and rocking about the axles.
+child but the wheels and rocking about the axles; and its wheels roll with the distance it drives.
 """
 import json
 import os
@@ -130,16 +130,19 @@ def life(children, pieces, mirror):
             if not c["name"].startswith("wheel_") and ("components" in c or "children" in c)]
     lights = [path(i) for i, c in enumerate(children) if c["name"] == "Beacon" and
               any(comp["type"] == "Image" and comp.get("color") for comp in c.get("components", []))]
-    return {"type": "Springs", "enabled": False, "fields": {
+    springs = {"type": "Springs", "enabled": False, "fields": {
         "body": body, "lights": lights, "exhaust": "exhaust", "pivot": pivot}}
+    spinners = [path(i) for i, c in enumerate(children) if c["name"].startswith("wheel_")]
+    rolling = {"type": "Rolling", "fields": {"wheels": spinners}}
+    return [springs, rolling]
 
 
 def build(name, desc):
     manifest, pieces = manifest_pieces(desc["art"])
     mirror = desc.get("faces", "right") == "left"
     children = [child(e, pieces, mirror, f"{name}: child {i}") for i, e in enumerate(desc["children"])]
-    springs = life(children, pieces, mirror)
-    return {"object": {"name": name, "size": manifest["size"], "components": [springs], "children": children}}
+    return {"object": {"name": name, "size": manifest["size"], "components": life(children, pieces, mirror),
+                       "children": children}}
 
 
 def main():

@@ -1,3 +1,4 @@
+#include "activities/Rolling.h"
 #include "activities/Springs.h"
 #include "activities/site/DemolishHouse2.h"
 #include "activities/site/LandPlowing2.h"
@@ -18,6 +19,7 @@ void registerSiteScripts(ScriptRegistry& r) {
   r.add<holeMaking2>();
   r.add<fillinghole2>();
   r.add<Springs>();
+  r.add<Rolling>();
 }
 
 }  // namespace dig
