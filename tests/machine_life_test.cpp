@@ -4,10 +4,12 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "activities/finishing/PaintingHouse.h"
 #include "activities/structure/RodFilling2.h"
 #include "activities/structure/StructureHouse.h"
+#include "flow/Rotator.h"
 #include "game_support.h"
 #include "site_support.h"
 #include "test_support.h"
@@ -166,6 +168,47 @@ TEST(Landing, EveryThrownPartSquashesRaisesDustAndSettlesOnItsSpot) {
       EXPECT_EQ(part.localPosition(), t.to);
       EXPECT_EQ(part.localScale(), scales[i]);
     }
+  }
+}
+
+// A log dropped onto the loader bumps down the same way, then rides the loader's springs at its
+// own scale, a few units at most from where it is drawn.
+TEST(Landing, ALogDropsOntoTheLoaderWithABump) {
+  const std::string log = "Site/Panels/TreeCutting/Road/Loader/Log0";
+  GameRun run("ConstructionScene", "2:10");
+  Vec3 scale = run.at(log).localScale();
+  ASSERT_EQ(run.play("wait 3\ntap TreeCutting2.handle\nwait 3"), 0) << run.message();
+  double dropped = timesOf(run, "active", shown(log, true)).at(0);
+  auto squash = matching(run, "tween", {{"obj", log}, {"kind", "scale"}});
+  ASSERT_EQ(squash.size(), 2u);
+  EXPECT_NEAR(squash[0]["t"].get<double>(), dropped, 2 * kFrame);
+  auto dust = timesOf(run, "particle", {{"obj", "Site/Effects/landingDust"}});
+  EXPECT_TRUE(
+      std::any_of(dust.begin(), dust.end(), [&](double d) { return std::abs(d - dropped) <= 2 * kFrame; }));
+  GameObject& piece = run.at(log);
+  EXPECT_EQ(piece.localScale(), scale);
+  EXPECT_LE(distance(piece.localPosition(), drawnPlaces("site_trucks/tree_loader.json").at(7)), 6);
+}
+
+// The wheels turn with the distance their truck drives: while its spinners are on, each wheel of
+// the mixer turns the road it has rolled over its radius, counter-clockwise as the truck rolls left.
+TEST(MachineLife, WheelsTurnWithTheDistanceDriven) {
+  GameRun run("ConstructionScene", "1:6");
+  const std::string mixer = "Site/Panels/CementFilling/Lane/Mixer";
+  GameObject& truck = run.at(mixer);
+  float from = truck.localPosition().x;
+  GameObject& back = run.at(mixer + "/wheel_back");
+  for (int frame = 0; frame < 300 && back.get<Rotator>()->enabled(); ++frame)
+    ASSERT_EQ(run.play("wait 0.016"), 0);
+  ASSERT_FALSE(back.get<Rotator>()->enabled());
+  float road = from - truck.localPosition().x;
+  ASSERT_GT(road, 1000);
+  for (const char* name : {"wheel_back", "wheel_front"}) {
+    GameObject& wheel = run.at(mixer + "/" + name);
+    float radius = wheel.localRect()->w * std::abs(wheel.localScale().x) / 2;
+    float turned = wheel.localRotation().z * std::numbers::pi_v<float> / 180 * radius;
+    // The spinners follow the truck a frame behind.
+    EXPECT_NEAR(turned, road, road * 0.05f) << name;
   }
 }
 

@@ -31,6 +31,7 @@ void Springs::onEnable() {
   dim_.clear();
   for (Image* light : lights) dim_.push_back(light ? light->color().a : 1.f);
   since_ = time();
+  spot_ = object().localPosition();
   if (exhaust) exhaust->play();
 }
 
@@ -51,6 +52,13 @@ void Springs::lightUp(bool on) {
 
 void Springs::lateUpdate() {
   constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+  // A truck parked while it still glides the last of its drive starts to breathe, and rocks, only
+  // once it has come to a stand.
+  Vec3 spot = object().localPosition();
+  if (spot != spot_) {
+    spot_ = spot;
+    since_ = time();
+  }
   float t = static_cast<float>(time() - since_);
   // The breath starts from rest, so the first frame after parking looks like the last one.
   float up = bob * 0.5f * (1 - std::cos(kTurn * t / std::max(period, 0.01f)));

@@ -42,7 +42,8 @@ class Springs : public Script {
   void lightUp(bool on);
   std::vector<Rest> rest_;
   std::vector<float> dim_;
-  double since_ = 0;
+  double since_ = 0;  // when it came to a stand
+  Vec3 spot_{};
 };
 
 }  // namespace dig

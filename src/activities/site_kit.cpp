@@ -139,6 +139,10 @@ void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject
     if (GameObject* p = part(t.part)) engine.scheduler().start(job, "land", land(engine, p, t.to, t.seconds));
 }
 
+void settle(Script& job, GameObject* part) {
+  if (part) job.engine().scheduler().start(job, "land", land(job.engine(), part, part->localPosition(), 0));
+}
+
 void cheer(Engine& engine) {
   if (ConstructionManager2* director = ConstructionManager2::instance.get())
     if (director->taskComplete) director->taskComplete->play();

@@ -58,6 +58,9 @@ void showPrompt(GameObject* tap, GameObject* hint, bool on);
 // thrown part lands with weight: it squashes on its bottom edge, raises a puff of dust and settles
 // back to its own shape exactly on its landing spot. The job owns the landings, so they end with it.
 void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts);
+// A part that drops into place without a flight (a log onto the loader) lands as a thrown one does,
+// where it stands, on the next frame.
+void settle(Script& job, GameObject* part);
 // A step well done: the small celebration, a sparkle, a word of praise and the placing click.
 void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.

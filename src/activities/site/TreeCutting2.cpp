@@ -13,7 +13,7 @@ namespace {
 
 // One tap's cut. The cutter's animation fells the tree; after the first wait the cutter steps up
 // to the next tree while the felled one goes; after the second the saw falls quiet as the log lands
-// on the loader; after the third the child may tap again (the last cut drives off instead).
+// on the loader with a bump; after the third the child may tap again (the last cut drives off instead).
 struct Cut {
   const char* sequence;
   const char* state;
@@ -96,6 +96,7 @@ Sequence TreeCutting2::grabTree(int index) {
   if (cut.logBeforeQuiet) site::setActive(log, true);
   if (auto* s = site::sound(engine())) s->StopTreeCuttingSound();
   if (!cut.logBeforeQuiet) site::setActive(log, true);
+  site::settle(*this, log);
   co_await dig::wait(cut.thirdWait);
   if (index + 1 < kCutCount) {
     site::offerHandle(truck, handle, Indicator, true);
