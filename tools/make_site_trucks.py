@@ -40,6 +40,9 @@ SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
 DESCRIPTIONS = os.path.join(ROOT, "tools", "site_trucks")
 OUT = os.path.join(ROOT, "scenes", "prefabs", "site_trucks")
 SPIN = {"type": "Rotator", "fields": {"_speed": 360}}
+# How far below the top of its cab's art a truck's roof is, where the art holds more than the cab:
+# the tipper's cab carries its tall exhaust stack, which stands above the roof.
+ROOF_BELOW_TOP = {"tipper": 58}
 
 
 def manifest_pieces(art):
@@ -106,7 +109,7 @@ def sprite_size(sprite):
     return float(m.group(1)), float(m.group(2))
 
 
-def life(children, pieces, mirror):
+def life(art, children, pieces, mirror):
     """The beacon, the exhaust and the springs, appended to the truck's children."""
     flip = -1 if mirror else 1
     names = [c["name"] for c in children]
@@ -114,7 +117,8 @@ def life(children, pieces, mirror):
     cab_w, cab_h = sprite_size(cab["sprite"])
     roof = cab["pos"][1] + cab_h / 2
     if "Beacon" not in names:
-        children.append({"name": "Beacon", "position": [flip * cab["pos"][0], roof + 12, 0],
+        on_roof = roof - ROOF_BELOW_TOP.get(art, 0) + 12
+        children.append({"name": "Beacon", "position": [flip * cab["pos"][0], on_roof, 0],
                          "components": [{"type": "Image", "sprite": "site/beacon", "color": [255, 255, 255, 150],
                                          "raycast": False}]})
     # The pipe stands behind the cab, so the puffs rise over its back edge.
@@ -141,7 +145,7 @@ def build(name, desc):
     manifest, pieces = manifest_pieces(desc["art"])
     mirror = desc.get("faces", "right") == "left"
     children = [child(e, pieces, mirror, f"{name}: child {i}") for i, e in enumerate(desc["children"])]
-    return {"object": {"name": name, "size": manifest["size"], "components": life(children, pieces, mirror),
+    return {"object": {"name": name, "size": manifest["size"], "components": life(desc["art"], children, pieces, mirror),
                        "children": children}}
 
 
