@@ -190,9 +190,10 @@ TEST(Landing, ALogDropsOntoTheLoaderWithABump) {
   EXPECT_LE(distance(piece.localPosition(), drawnPlaces("site_trucks/tree_loader.json").at(7)), 6);
 }
 
-// The wheels turn with the distance their truck drives: while its spinners are on, each wheel of
-// the mixer turns the road it has rolled over its radius, counter-clockwise as the truck rolls left.
-TEST(MachineLife, WheelsTurnWithTheDistanceDriven) {
+// Driving in, the wheels turn with the distance: while its spinners are on, each wheel of the mixer
+// turns the road it has rolled over its radius, counter-clockwise as the truck rolls left. The body
+// rides still until the truck stands, even once the job has parked it.
+TEST(MachineLife, DrivingInTheWheelsRollAndTheBodyWaitsUntilTheTruckStands) {
   GameRun run("ConstructionScene", "1:6");
   const std::string mixer = "Site/Panels/CementFilling/Lane/Mixer";
   GameObject& truck = run.at(mixer);
@@ -209,6 +210,18 @@ TEST(MachineLife, WheelsTurnWithTheDistanceDriven) {
     float turned = wheel.localRotation().z * std::numbers::pi_v<float> / 180 * radius;
     // The spinners follow the truck a frame behind.
     EXPECT_NEAR(turned, road, road * 0.05f) << name;
+  }
+
+  // Parked while it still glides the last of its drive, the mixer holds its body still until it stands.
+  ASSERT_EQ(matching(run, "enabled", enabled("Springs", mixer, true)).size(), 1u);
+  std::vector<Vec3> drawn = drawnPlaces("site_trucks/cement_mixer.json");
+  for (int frame = 0; frame < 20; ++frame) {
+    float x = truck.localPosition().x;
+    ASSERT_EQ(run.play("wait 0.016"), 0);
+    if (truck.localPosition().x == x) break;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      EXPECT_EQ(truck.child(static_cast<int>(i))->localPosition(), drawn[i])
+          << truck.child(static_cast<int>(i))->name();
   }
 }
 

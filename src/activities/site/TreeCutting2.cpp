@@ -63,14 +63,13 @@ void TreeCutting2::start() {
 }
 
 // The cutter is at the trees after a second; the loader still rolls on for one more, its wheels
-// already still, as the hand shows the child the handle, and breathes once it stands.
+// already still, as the hand shows the child the handle; it breathes once it stands.
 Sequence TreeCutting2::wait() {
   co_await dig::wait(1);
   spinWheels(false);
   site::silenceEngine(truck);
   if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
   site::offerHandle(truck, handle, Indicator, true);
-  co_await dig::wait(1);
   site::breathe(loader, true);
 }
 
