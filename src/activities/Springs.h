@@ -23,7 +23,7 @@ class Springs : public Script {
   ParticleEffect* exhaust = nullptr;
   float bob = 3;        // how far the body rises and sinks, in the truck's units
   float period = 1.2f;  // one breath, up and down
-  float rock = 1.2f;    // degrees the body tips as it stops, dying away
+  float rock = 1.8f;    // degrees the body tips as it stops, dying away
   Vec2 pivot{};         // where the body rocks about: between the wheels, on the axles
   float blinkEvery = 1.7f;
   float blinkFor = 0.2f;
