@@ -74,8 +74,11 @@ def house_card(k):
         "scale": 0.9,
         "components": [
             image("houses/house%d" % k, raycast=False),
-            # The house breathes gently while its card is on show.
+            # The house breathes gently while its card is on show, and bobs a little out of step with
+            # its breath, so it never looks the same twice.
             {"type": "TweenAnimation", "kind": "scale", "by": [0.025, 0.025, 0], "duration": 1.4,
+             "loops": -1, "loopType": "yoyo", "ease": "inOutSine", "autoplay": True},
+            {"type": "TweenAnimation", "kind": "localMove", "by": [0, 12, 0], "duration": 0.9,
              "loops": -1, "loopType": "yoyo", "ease": "inOutSine", "autoplay": True},
         ],
     }]

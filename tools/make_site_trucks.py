@@ -22,16 +22,27 @@ tools/site_trucks/<name>.json, and this script builds it from the truck's shared
 Any entry may also set "name" (the child's name), "active", "scale", "rotation" and add
 "components" or "children". A truck that faces left is the same art turned around: the pieces are
 mirrored in place, so positions in the description are always given as the art is drawn.
+
+After the described children every truck gets its life while it waits (after them, so that no
+index a job addresses moves): an amber beacon on the cab roof (unless the description has its own
+"Beacon"), its exhaust, and the Springs that the job switches on as the truck stands, riding every
+child but the wheels and rocking about the axles; and its wheels roll with the distance it drives.
 """
 import json
 import os
+import re
 import sys
+
+from make_truck_prefabs import exhaust
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
 DESCRIPTIONS = os.path.join(ROOT, "tools", "site_trucks")
 OUT = os.path.join(ROOT, "scenes", "prefabs", "site_trucks")
 SPIN = {"type": "Rotator", "fields": {"_speed": 360}}
+# How far below the top of its cab's art a truck's roof is, where the art holds more than the cab:
+# the tipper's cab carries its tall exhaust stack, which stands above the roof.
+ROOF_BELOW_TOP = {"tipper": 58}
 
 
 def manifest_pieces(art):
@@ -92,11 +103,50 @@ def child(entry, pieces, mirror, where):
     return o
 
 
+def sprite_size(sprite):
+    with open(os.path.join(ROOT, "assets", "sprites", sprite + ".svg")) as f:
+        m = re.search(r'width="([0-9.]+)" height="([0-9.]+)"', f.read())
+    return float(m.group(1)), float(m.group(2))
+
+
+def life(art, children, pieces, mirror):
+    """The beacon, the exhaust and the springs, appended to the truck's children."""
+    flip = -1 if mirror else 1
+    names = [c["name"] for c in children]
+    cab = pieces["cab"]
+    cab_w, cab_h = sprite_size(cab["sprite"])
+    roof = cab["pos"][1] + cab_h / 2
+    if "Beacon" not in names:
+        on_roof = roof - ROOF_BELOW_TOP.get(art, 0) + 12
+        children.append({"name": "Beacon", "position": [flip * cab["pos"][0], on_roof, 0],
+                         "components": [{"type": "Image", "sprite": "site/beacon", "color": [255, 255, 255, 150],
+                                         "raycast": False}]})
+    # The pipe stands behind the cab, so the puffs rise over its back edge.
+    children.append(exhaust([flip * (cab["pos"][0] - cab_w / 2 - 6), roof - 10]))
+    wheels = [p["pos"] for p in pieces.values() if p["role"] == "wheel"]
+    pivot = [flip * sum(x for x, _ in wheels) / len(wheels), min(y for _, y in wheels)]
+
+    def path(i):
+        name = children[i]["name"]
+        k = sum(1 for c in children[:i] if c["name"] == name)
+        return name if k == 0 else f"{name}[{k}]"
+    body = [path(i) for i, c in enumerate(children)
+            if not c["name"].startswith("wheel_") and ("components" in c or "children" in c)]
+    lights = [path(i) for i, c in enumerate(children) if c["name"] == "Beacon" and
+              any(comp["type"] == "Image" and comp.get("color") for comp in c.get("components", []))]
+    springs = {"type": "Springs", "enabled": False, "fields": {
+        "body": body, "lights": lights, "exhaust": "exhaust", "pivot": pivot}}
+    spinners = [path(i) for i, c in enumerate(children) if c["name"].startswith("wheel_")]
+    rolling = {"type": "Rolling", "fields": {"wheels": spinners}}
+    return [springs, rolling]
+
+
 def build(name, desc):
     manifest, pieces = manifest_pieces(desc["art"])
     mirror = desc.get("faces", "right") == "left"
     children = [child(e, pieces, mirror, f"{name}: child {i}") for i, e in enumerate(desc["children"])]
-    return {"object": {"name": name, "size": manifest["size"], "children": children}}
+    return {"object": {"name": name, "size": manifest["size"], "components": life(desc["art"], children, pieces, mirror),
+                       "children": children}}
 
 
 def main():

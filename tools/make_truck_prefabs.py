@@ -15,6 +15,15 @@ SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
 OUT = os.path.join(ROOT, "scenes", "prefabs", "trucks")
 
 
+def exhaust(pos):
+    """Smoke puffs from the truck's pipe, left behind where they rise."""
+    return {"name": "exhaust", "position": [pos[0], pos[1], 0], "components": [
+        {"type": "ParticleEffect", "sprites": ["fx/smoke"], "burst": 0, "rate": 3, "duration": 1,
+         "loop": True, "life": [0.8, 1.2], "speed": [40, 90], "angle": 100, "spread": 30,
+         "gravity": 30, "size": [30, 90], "spin": 40,
+         "colors": [[255, 255, 255, 150]], "fadeOut": 0.6, "followEmitter": False}]}
+
+
 def piece(name, sprite, pos, extra=None):
     o = {"name": name, "position": [pos[0], pos[1], 0],
          "components": [{"type": "Image", "sprite": sprite, "raycast": False}]}
@@ -37,11 +46,7 @@ def truck(manifest):
         {"name": "parts", "children": [
             piece(os.path.basename(p["sprite"]), p["sprite"], p["pos"]) for p in parts]},
         dict(piece("dirt", f"trucks/{tid}/dirty", [0, 0]), active=False),
-        {"name": "exhaust", "position": [w * 0.1, h * 0.45, 0], "components": [
-            {"type": "ParticleEffect", "sprites": ["fx/smoke"], "burst": 0, "rate": 3, "duration": 1,
-             "loop": True, "life": [0.8, 1.2], "speed": [40, 90], "angle": 100, "spread": 30,
-             "gravity": 30, "size": [30, 90], "spin": 40,
-             "colors": [[255, 255, 255, 150]], "fadeOut": 0.6, "followEmitter": False}]},
+        exhaust([w * 0.1, h * 0.45]),
         {"name": "cargo"},
         piece("wheel_back", wheels[0]["sprite"], wheels[0]["pos"], spin),
         piece("wheel_front", wheels[1]["sprite"], wheels[1]["pos"], spin),

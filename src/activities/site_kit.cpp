@@ -1,5 +1,9 @@
 #include "activities/site_kit.h"
 
+#include "activities/Springs.h"
+
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "flow/ConstructionManager2.h"
@@ -12,7 +16,43 @@ namespace dig::site {
 
 namespace {
 constexpr float kJumpPower = 500;
+// The landing: how wide and how flat the part gets, and how long it takes to squash and to settle.
+constexpr float kSquashWide = 1.1f, kSquashFlat = 0.86f;
+constexpr float kSquashSeconds = 0.07f, kSettleSeconds = 0.18f;
+
+// The part comes down at `at` after `seconds`; it squashes on its bottom edge, which stays on the
+// ground, then settles back to its scale and its landing spot.
+Sequence land(Engine& engine, Weak<GameObject> thrown, Vec3 at, float seconds) {
+  co_await wait(seconds);
+  GameObject* part = thrown.get();
+  if (!part || !part->activeInHierarchy()) co_return;
+  // It is down: the arc's last frame and the squash's first start from the same spot.
+  part->setLocalPosition(at);
+  Vec3 scale = part->localScale();
+  std::optional<Rect> extent = part->localRect();
+  float half = extent ? extent->h * std::abs(scale.y) / 2 : 0;
+  float drop = half * (1 - kSquashFlat);
+  engine.tweens().scale(*part, {scale.x * kSquashWide, scale.y * kSquashFlat, scale.z}, kSquashSeconds);
+  engine.tweens().localMove(*part, {at.x, at.y - drop, at.z}, kSquashSeconds);
+  ConstructionManager2* director = ConstructionManager2::instance.get();
+  if (ParticleEffect* dust = director ? director->landingDust : nullptr) {
+    // The dust rises all along the part's bottom edge, in the site's units.
+    float across = extent ? extent->w * std::abs(scale.x) / 2 : 0;
+    Vec2 left{at.x - across, at.y - half}, right{at.x + across, at.y - half};
+    if (GameObject* parent = part->parent()) {
+      left = parent->worldMatrix().apply(left);
+      right = parent->worldMatrix().apply(right);
+    }
+    dust->settings.area = {std::abs(right.x - left.x), dust->settings.area.y};
+    dust->moveTo({(left.x + right.x) / 2, (left.y + right.y) / 2, 0});
+    dust->play();
+  }
+  co_await wait(kSquashSeconds);
+  if (!thrown.get()) co_return;
+  engine.tweens().scale(*part, scale, kSettleSeconds);
+  engine.tweens().localMove(*part, at, kSettleSeconds);
 }
+}  // namespace
 
 SoundManager2* sound(Engine& engine) { return SoundManager2::instance(engine); }
 
@@ -28,7 +68,12 @@ void silenceEngine(GameObject* truck) {
 }
 
 void driveTo(Engine& engine, GameObject* truck, Vec3 to, float seconds) {
+  breathe(truck, false);
   if (truck) engine.tweens().localMove(*truck, to, seconds);
+}
+
+void breathe(GameObject* truck, bool on) {
+  if (auto* life = truck ? truck->get<Springs>() : nullptr) life->setEnabled(on);
 }
 
 void playState(GameObject* object, const char* state) {
@@ -73,17 +118,29 @@ void offerHandle(GameObject* handle, GameObject* hint, bool on) {
   }
 }
 
+void offerHandle(GameObject* truck, GameObject* handle, GameObject* hint, bool on) {
+  breathe(truck, on);
+  offerHandle(handle, hint, on);
+}
+
 void showPrompt(GameObject* tap, GameObject* hint, bool on) {
   setActive(hint, on);
   setActive(tap, on);
 }
 
-void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts) {
+void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts) {
+  Engine& engine = job.engine();
   auto part = [&](int i) { return entry(parts, i); };
   for (const Throw& t : step.throws)
     if (GameObject* p = part(t.part)) engine.tweens().jump(*p, t.to, kJumpPower, 1, t.seconds);
   for (const Throw& t : step.throws) setActive(part(t.part), true);
   for (int i : step.show) setActive(part(i), true);
+  for (const Throw& t : step.throws)
+    if (GameObject* p = part(t.part)) engine.scheduler().start(job, "land", land(engine, p, t.to, t.seconds));
+}
+
+void settle(Script& job, GameObject* part) {
+  if (part) job.engine().scheduler().start(job, "land", land(job.engine(), part, part->localPosition(), 0));
 }
 
 void cheer(Engine& engine) {
@@ -106,6 +163,7 @@ void celebrate() {
 void idle(Engine& engine, GameObject* truck) {
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
   silenceEngine(truck);
+  breathe(truck, true);
 }
 
 void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {
@@ -144,9 +202,9 @@ void finishJob(Engine& engine) {
   }
 }
 
-void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+void deliver(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
              GameObject* tap, GameObject* hint) {
-  throwParts(engine, step, parts);
+  throwParts(job, step, parts);
   if (step.pause) showPrompt(tap, hint, false);
   setChildrenActive(truck, step.hide, false);
 }

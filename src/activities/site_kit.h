@@ -26,7 +26,11 @@ SoundManager2* sound(Engine& engine);
 void spinWheels(GameObject* truck, std::initializer_list<int> wheels, bool on);
 // The truck's own engine sound gives way to the site's idle loop once it stands.
 void silenceEngine(GameObject* truck);
+// A drive: the truck stops breathing and sets off for the spot.
 void driveTo(Engine& engine, GameObject* truck, Vec3 to, float seconds);
+// The standing machine's life (its springs, exhaust and lights) while it waits for the child;
+// off while it drives or works, when the job's own animation takes over.
+void breathe(GameObject* truck, bool on);
 
 void playState(GameObject* object, const char* state);
 void enableAnimation(GameObject* object, bool on);
@@ -43,18 +47,26 @@ void enableChildImage(GameObject* truck, int child, bool on);
 // A prompt made of a button that sleeps while a step plays and a hint beside it: the hint appears
 // before the button wakes, and the button sleeps before the hint goes.
 void offerHandle(GameObject* handle, GameObject* hint, bool on);
+// The same for a machine that works on the tap: it breathes while the prompt waits for the child
+// and holds still as the tap sets it to work.
+void offerHandle(GameObject* truck, GameObject* handle, GameObject* hint, bool on);
 // A prompt made of a tap target that is shown and hidden, and its hint, which come and go together.
 void showPrompt(GameObject* tap, GameObject* hint, bool on);
 
 // Throws the step's parts along one arc each (500 units high) in table order, then shows the
-// thrown parts and the parts that just appear. An entry the part list lacks is passed over.
-void throwParts(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts);
+// thrown parts and the parts that just appear. An entry the part list lacks is passed over. Each
+// thrown part lands with weight: it squashes on its bottom edge, raises a puff of dust and settles
+// back to its own shape exactly on its landing spot. The job owns the landings, so they end with it.
+void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts);
+// A part that drops into place without a flight (a log onto the loader) lands as a thrown one does,
+// where it stands, on the next frame.
+void settle(Script& job, GameObject* part);
 // A step well done: the small celebration, a sparkle, a word of praise and the placing click.
 void cheer(Engine& engine);
 // The director's two celebrations, the task's then the level's.
 void celebrate();
 
-// The standing truck's own engine sound gives way to the site's idle loop.
+// The standing truck's own engine sound gives way to the site's idle loop, and it breathes.
 void idle(Engine& engine, GameObject* truck);
 // The truck stands: its wheels stop and the site's idle loop takes over from its own engine sound.
 void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels);
@@ -76,7 +88,7 @@ void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels
 void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest);
 // A delivery job's step: the parts fly from the truck, the prompt steps aside while they do, and
 // the load pieces they came from go from the truck.
-void deliver(Engine& engine, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
+void deliver(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
              GameObject* tap, GameObject* hint);
 
 }  // namespace site

@@ -14,6 +14,7 @@ void ConstructionManager2::declare(Fields& f) {
   f.field("house4", &house4);
   f.component("levelComplete", levelComplete);
   f.component("taskComplete", taskComplete);
+  f.component("landingDust", landingDust);
   f.method("homeClick", [this] { homeClick(); });
   f.method("OnClickNext", [this] { OnClickNext(); });
 }

@@ -8,7 +8,7 @@
 namespace dig {
 
 // The building site's director: shows the one panel of the current sub-level and house, and owns
-// the two celebrations every activity ends with.
+// the two celebrations every activity ends with and the dust a landing part raises.
 class ConstructionManager2 : public Script {
  public:
   static constexpr const char* kTypeName = "ConstructionManager2";
@@ -18,6 +18,8 @@ class ConstructionManager2 : public Script {
   std::vector<GameObject*> house1, house2, house3, house4;
   ParticleEffect* levelComplete = nullptr;
   ParticleEffect* taskComplete = nullptr;
+  // The puff where a thrown part meets the ground; a site without it lands its parts in silence.
+  ParticleEffect* landingDust = nullptr;
   static inline Weak<ConstructionManager2> instance;
 
   void declare(Fields& f) override;

@@ -60,6 +60,9 @@ void Engine::step(double dt) {
   scheduler_.tick();
   tweens_.tick();
   world_.eachTicking([this](Component& c) { c.tick(dt_); });
+  world_.eachUpdater([](Script& s) {
+    if (s.started()) s.lateUpdate();
+  });
   contacts_.tick();
   ads_.tick();
   world_.endOfFrame();

@@ -140,6 +140,9 @@ class Script : public Component {
   virtual void onEnable() {}
   virtual void start() {}
   virtual void update() {}
+  // Every frame after the animations and tweens have posed the scene, for a script that moves
+  // on top of the pose they leave.
+  virtual void lateUpdate() {}
   virtual void onDisable() {}
 
   virtual bool handlesDrag() const { return false; }

@@ -56,7 +56,7 @@ void DecoreHouse<House>::onClick() {
 template <class House>
 void DecoreHouse<House>::playStep(const ThrowStep& step) {
   bool lawn = count == 1;
-  site::throwParts(engine(), step, lawn ? rolls() : decore);
+  site::throwParts(*this, step, lawn ? rolls() : decore);
   site::setChildrenActive(truck, step.hide, false);
   bool last = count == static_cast<int>(steps.size());
   // A step that keeps the prompt lets the next tap follow at once, with no cheer in between.

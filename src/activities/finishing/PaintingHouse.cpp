@@ -44,7 +44,7 @@ void PaintingHouse<House>::OnClick() {
   // The count stops at the last step: a tap after it finds nothing left to paint.
   if (count < lastStep()) {
     ++count;
-    site::deliver(engine(), steps[static_cast<size_t>(count - 1)], paintParts, truck, tap, Indicator);
+    site::deliver(*this, steps[static_cast<size_t>(count - 1)], paintParts, truck, tap, Indicator);
     if (count < lastStep())
       startSequence("wait1", wait1(count));
     else

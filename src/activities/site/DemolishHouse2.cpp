@@ -114,6 +114,6 @@ void DemolishHouse2::endStrike() {
 
 void DemolishHouse2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
-void DemolishHouse2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
+void DemolishHouse2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

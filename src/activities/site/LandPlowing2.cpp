@@ -89,7 +89,7 @@ Sequence LandPlowing2::wait2() {
 
 void LandPlowing2::spinWheels(bool on) { site::spinWheels(truck, {5, 6}, on); }
 
-void LandPlowing2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
+void LandPlowing2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 void LandPlowing2::playGrass(const char* state) { site::playState(grass, state); }
 

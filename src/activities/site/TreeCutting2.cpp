@@ -13,7 +13,7 @@ namespace {
 
 // One tap's cut. The cutter's animation fells the tree; after the first wait the cutter steps up
 // to the next tree while the felled one goes; after the second the saw falls quiet as the log lands
-// on the loader; after the third the child may tap again (the last cut drives off instead).
+// on the loader with a bump; after the third the child may tap again (the last cut drives off instead).
 struct Cut {
   const char* sequence;
   const char* state;
@@ -63,13 +63,14 @@ void TreeCutting2::start() {
 }
 
 // The cutter is at the trees after a second; the loader still rolls on for one more, its wheels
-// already still, as the hand shows the child the handle.
+// already still, as the hand shows the child the handle; it breathes once it stands.
 Sequence TreeCutting2::wait() {
   co_await dig::wait(1);
   spinWheels(false);
   site::silenceEngine(truck);
   if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::offerHandle(handle, Indicator, true);
+  site::offerHandle(truck, handle, Indicator, true);
+  site::breathe(loader, true);
 }
 
 void TreeCutting2::onClickHandle() {
@@ -77,7 +78,7 @@ void TreeCutting2::onClickHandle() {
   if (count < kCutCount) {
     int index = count++;
     site::playState(truck, kCuts[index].state);
-    site::offerHandle(handle, Indicator, false);
+    site::offerHandle(truck, handle, Indicator, false);
     if (auto* s = site::sound(engine())) s->PlayTreeCuttingSound();
     startSequence(kCuts[index].sequence, grabTree(index));
   }
@@ -94,9 +95,10 @@ Sequence TreeCutting2::grabTree(int index) {
   if (cut.logBeforeQuiet) site::setActive(log, true);
   if (auto* s = site::sound(engine())) s->StopTreeCuttingSound();
   if (!cut.logBeforeQuiet) site::setActive(log, true);
+  site::settle(*this, log);
   co_await dig::wait(cut.thirdWait);
   if (index + 1 < kCutCount) {
-    site::offerHandle(handle, Indicator, true);
+    site::offerHandle(truck, handle, Indicator, true);
     co_return;
   }
   driveOut();

@@ -94,6 +94,6 @@ Sequence fillinghole2::settle(Load load, bool fetchRock) {
 
 void fillinghole2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
-void fillinghole2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
+void fillinghole2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

@@ -78,6 +78,6 @@ GameObject* holeMaking2::holeAt(size_t entry) const { return entry < hole.size()
 
 void holeMaking2::spinWheels(bool on) { site::spinWheels(truck, {5, 6}, on); }
 
-void holeMaking2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
+void holeMaking2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

@@ -1,3 +1,5 @@
+#include "activities/Rolling.h"
+#include "activities/Springs.h"
 #include "activities/site/DemolishHouse2.h"
 #include "activities/site/LandPlowing2.h"
 #include "activities/site/TreeCutting2.h"
@@ -16,6 +18,8 @@ void registerSiteScripts(ScriptRegistry& r) {
   r.add<stoneRemoving2>();
   r.add<holeMaking2>();
   r.add<fillinghole2>();
+  r.add<Springs>();
+  r.add<Rolling>();
 }
 
 }  // namespace dig

@@ -36,7 +36,7 @@ Sequence stoneRemoving2::wait() {
   co_await dig::wait(kDriveSeconds);
   spinWheels(false);
   site::idle(engine(), truck);
-  site::offerHandle(handle, Indicator, true);
+  site::offerHandle(truck, handle, Indicator, true);
 }
 
 void stoneRemoving2::onClickHandle() {
@@ -49,7 +49,7 @@ void stoneRemoving2::onClickHandle() {
     else
       startSequence("wait2", wait2());
     if (auto* s = site::sound(engine())) s->PlayCementMixingSound();
-    site::offerHandle(handle, Indicator, false);
+    site::offerHandle(truck, handle, Indicator, false);
   }
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
 }
@@ -61,7 +61,7 @@ Sequence stoneRemoving2::wait1() {
   co_await dig::wait(2);
   stopScoop();
   switchPatch(0, 1);
-  site::offerHandle(handle, Indicator, true);
+  site::offerHandle(truck, handle, Indicator, true);
 }
 
 // The last scoop clears the patch; a moment later the loader drives off.

@@ -91,6 +91,6 @@ Sequence CementFilling2::wait2() {
 
 void CementFilling2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
-void CementFilling2::offerHandle(bool on) { site::offerHandle(handle, Indicator, on); }
+void CementFilling2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

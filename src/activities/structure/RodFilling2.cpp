@@ -41,7 +41,7 @@ void RodFilling2::onClick() {
   count += 1;
   if (count >= 1 && static_cast<size_t>(count) <= steps.size()) {
     const ThrowStep& step = steps[static_cast<size_t>(count - 1)];
-    site::throwParts(engine(), step, rod);
+    site::throwParts(*this, step, rod);
     site::setChildrenActive(truck, step.hide, false);
     if (stepsRemain())
       startSequence("wait1", wait1());

@@ -43,7 +43,7 @@ template <int House>
 void StructureHouse<House>::OnClick() {
   ++count;
   if (count <= lastStep()) {
-    site::deliver(engine(), steps[static_cast<size_t>(count - 1)], structure, truck, tap, Indicator);
+    site::deliver(*this, steps[static_cast<size_t>(count - 1)], structure, truck, tap, Indicator);
     if (count < lastStep())
       startSequence("wait1", wait1(count));
     else

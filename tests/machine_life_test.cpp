@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "activities/finishing/PaintingHouse.h"
+#include "activities/structure/RodFilling2.h"
+#include "activities/structure/StructureHouse.h"
+#include "flow/Rotator.h"
+#include "game_support.h"
+#include "site_support.h"
+#include "test_support.h"
+
+namespace dig::test {
+namespace {
+
+using nlohmann::json;
+
+// Where each child of a truck is drawn, as its prefab lays it out: the spot every piece rests on.
+std::vector<Vec3> drawnPlaces(const std::string& prefab) {
+  std::ifstream in(std::string(DIG_DATA_DIR) + "/scenes/prefabs/" + prefab);
+  json file = json::parse(in);
+  std::vector<Vec3> out;
+  for (const json& c : file["object"]["children"]) {
+    json p = c.value("position", json{0, 0, 0});
+    out.push_back({p[0].get<float>(), p[1].get<float>(), 0});
+  }
+  return out;
+}
+
+float distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A machine on the building site, parked and waiting for the child's tap, and what a tap sets
+// working (empty where the job's prompt is held rather than tapped).
+struct Parked {
+  const char* select;
+  std::string truck;
+  const char* prefab;
+  const char* tap;
+};
+
+const Parked kParked[] = {
+    {"1:1", "Site/Panels/LandPlowing/Lane/Tractor", "trucks/plough.json", "LandPlowing2.handle"},
+    {"2:10", "Site/Panels/TreeCutting/Road/Cutter", "site_trucks/tree_cutter.json", "TreeCutting2.handle"},
+    {"2:10", "Site/Panels/TreeCutting/Road/Loader", "site_trucks/tree_loader.json", ""},
+    {"1:2", "Site/Panels/StoneRemoving/Road/Loader", "site_trucks/stone_loader.json",
+     "stoneRemoving2.handle"},
+    {"1:3", "Site/Panels/HoleDigging/Lane/Digger", "site_trucks/hole_digger.json", "holeMaking2.handle"},
+    {"1:4", "Site/Panels/HoleFilling/Lane/Tipper", "site_trucks/hole_tipper.json", "fillinghole2.handle"},
+    {"1:5", "Site/Panels/RodFilling/Lane/Carrier", "site_trucks/rod_carrier.json", ""},
+    {"1:6", "Site/Panels/CementFilling/Lane/Mixer", "site_trucks/cement_mixer.json", ""},
+    {"3:11", "Site/Panels/Demolition/Lane/Truck", "site_trucks/demolition_truck.json",
+     "DemolishHouse2.handle"},
+    {"1:7", "Site/Panels/House1Structure/Carrier", "site_trucks/structure_carrier.json", ""},
+    {"2:8", "Site/Panels/House2Painting/Lane/Truck", "site_trucks/paint_house2.json", ""},
+    {"4:9", "Site/Panels/House4Decoration/Truck", "site_trucks/decoration4.json", ""},
+};
+
+// Over a second of waiting (a sample every few frames) the truck stays on its spot, its wheels on
+// the ground, and its body moves, by a few units at most from where it is drawn. A tap that sets
+// it working stops the breathing at once: the pieces the job leaves alone are back where they rest.
+TEST(MachineLife, AParkedMachineBreathesOnItsSpotAndHoldsStillAsItWorks) {
+  constexpr float kFewUnits = 6;
+  for (const Parked& c : kParked) {
+    SCOPED_TRACE(c.truck);
+    GameRun run("ConstructionScene", c.select);
+    ASSERT_EQ(run.play("wait 5"), 0) << run.message();
+    GameObject& truck = run.at(c.truck);
+    std::vector<Vec3> drawn = drawnPlaces(c.prefab);
+    // The job may add children of its own after the truck's (the plough's clods).
+    ASSERT_LE(drawn.size(), static_cast<size_t>(truck.childCount()));
+    Vec3 spot = truck.localPosition();
+    float moved = 0;
+    std::vector<Vec3> first;
+    for (int sample = 0; sample < 20; ++sample) {
+      ASSERT_EQ(run.play("wait 0.05"), 0);
+      EXPECT_EQ(truck.localPosition(), spot);
+      std::vector<Vec3> now;
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        GameObject& piece = *truck.child(static_cast<int>(i));
+        now.push_back(piece.localPosition());
+        if (piece.name().rfind("wheel_", 0) == 0)
+          EXPECT_EQ(piece.localPosition(), drawn[i]) << piece.name();
+        else
+          EXPECT_LE(distance(piece.localPosition(), drawn[i]), kFewUnits) << piece.name();
+        if (!first.empty()) moved = std::max(moved, distance(now.back(), first[i]));
+      }
+      if (first.empty()) first = now;
+    }
+    EXPECT_GE(moved, 1.5f) << "a frozen picture";
+    if (!*c.tap) continue;
+
+    ASSERT_EQ(run.play(std::string("tap ") + c.tap), 0);
+    ASSERT_EQ(matching(run, "enabled", enabled("Springs", c.truck, false)).size(), 1u);
+    ASSERT_EQ(run.play("wait 0.05"), 0);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      GameObject& piece = *truck.child(static_cast<int>(i));
+      if (piece.name() != "chassis") continue;
+      EXPECT_EQ(piece.localPosition(), drawn[i]);
+      EXPECT_EQ(piece.localRotation().z, 0);
+    }
+  }
+}
+
+// One step of a delivery job: what a tap throws, and the parts it throws them from.
+struct Delivery {
+  const char* select;
+  const char* tap;
+  std::function<std::pair<std::vector<ThrowStep>, std::vector<GameObject*>>(GameRun&)> job;
+};
+
+template <class Job>
+std::pair<std::vector<ThrowStep>, std::vector<GameObject*>> structureOf(GameRun& run) {
+  return {run.script<Job>().steps, run.script<Job>().structure};
+}
+template <class Job>
+std::pair<std::vector<ThrowStep>, std::vector<GameObject*>> paintOf(GameRun& run) {
+  return {run.script<Job>().steps, run.script<Job>().paintParts};
+}
+
+const Delivery kDeliveries[] = {
+    {"1:5", "RodFilling2.tap",
+     [](GameRun& r) {
+       return std::pair{r.script<RodFilling2>().steps, r.script<RodFilling2>().rod};
+     }},
+    {"1:7", "StructureHouse1.tap", structureOf<StructureHouse1>},
+    {"2:7", "StructureHouse2.tap", structureOf<StructureHouse2>},
+    {"3:8", "PaintingHouse2.tap", paintOf<PaintingHouse<3>>},
+    {"4:8", "PaintingHouse3.tap", paintOf<PaintingHouse<4>>},
+};
+
+// Each thrown part comes down with weight: as it lands it squashes flatter and wider and the dust
+// rises, and once it has settled it stands exactly on its landing spot at its own scale.
+TEST(Landing, EveryThrownPartSquashesRaisesDustAndSettlesOnItsSpot) {
+  for (const Delivery& c : kDeliveries) {
+    SCOPED_TRACE(c.tap);
+    GameRun run("ConstructionScene", c.select);
+    ASSERT_EQ(run.play("wait 5"), 0) << run.message();
+    auto [steps, parts] = c.job(run);
+    ASSERT_FALSE(steps.empty());
+    const ThrowStep& step = steps[0];
+    ASSERT_FALSE(step.throws.empty());
+    std::vector<Vec3> scales;
+    for (const Throw& t : step.throws) scales.push_back(parts.at(static_cast<size_t>(t.part))->localScale());
+    ASSERT_EQ(run.play(std::string("tap ") + c.tap), 0);
+    double tapped = run.times("sound", "clip", "controller").at(0);
+    float longest = 0;
+    for (const Throw& t : step.throws) longest = std::max(longest, t.seconds);
+    ASSERT_EQ(run.play("wait " + std::to_string(longest + 0.5f)), 0);
+
+    auto dust = timesOf(run, "particle", {{"obj", "Site/Effects/landingDust"}, {"action", "play"}});
+    for (size_t i = 0; i < step.throws.size(); ++i) {
+      const Throw& t = step.throws[i];
+      GameObject& part = *parts.at(static_cast<size_t>(t.part));
+      SCOPED_TRACE(objectPath(part));
+      bool squashed = false;
+      for (const json& e : matching(run, "tween", {{"obj", objectPath(part)}, {"kind", "scale"}}))
+        if (std::abs(e["t"].get<double>() - (tapped + t.seconds)) <= kFrame &&
+            std::abs(e["to"][1].get<float>()) < std::abs(scales[i].y) &&
+            std::abs(e["to"][0].get<float>()) > std::abs(scales[i].x))
+          squashed = true;
+      EXPECT_TRUE(squashed);
+      EXPECT_TRUE(std::any_of(dust.begin(), dust.end(),
+                              [&](double d) { return std::abs(d - (tapped + t.seconds)) <= kFrame; }));
+      EXPECT_EQ(part.localPosition(), t.to);
+      EXPECT_EQ(part.localScale(), scales[i]);
+    }
+  }
+}
+
+// A log dropped onto the loader bumps down the same way, then rides the loader's springs at its
+// own scale, a few units at most from where it is drawn.
+TEST(Landing, ALogDropsOntoTheLoaderWithABump) {
+  const std::string log = "Site/Panels/TreeCutting/Road/Loader/Log0";
+  GameRun run("ConstructionScene", "2:10");
+  Vec3 scale = run.at(log).localScale();
+  ASSERT_EQ(run.play("wait 3\ntap TreeCutting2.handle\nwait 3"), 0) << run.message();
+  double dropped = timesOf(run, "active", shown(log, true)).at(0);
+  auto squash = matching(run, "tween", {{"obj", log}, {"kind", "scale"}});
+  ASSERT_EQ(squash.size(), 2u);
+  EXPECT_NEAR(squash[0]["t"].get<double>(), dropped, 2 * kFrame);
+  auto dust = timesOf(run, "particle", {{"obj", "Site/Effects/landingDust"}});
+  EXPECT_TRUE(
+      std::any_of(dust.begin(), dust.end(), [&](double d) { return std::abs(d - dropped) <= 2 * kFrame; }));
+  GameObject& piece = run.at(log);
+  EXPECT_EQ(piece.localScale(), scale);
+  EXPECT_LE(distance(piece.localPosition(), drawnPlaces("site_trucks/tree_loader.json").at(7)), 6);
+}
+
+// Driving in, the wheels turn with the distance: while its spinners are on, each wheel of the mixer
+// turns the road it has rolled over its radius, counter-clockwise as the truck rolls left. The body
+// rides still until the truck stands, even once the job has parked it.
+TEST(MachineLife, DrivingInTheWheelsRollAndTheBodyWaitsUntilTheTruckStands) {
+  GameRun run("ConstructionScene", "1:6");
+  const std::string mixer = "Site/Panels/CementFilling/Lane/Mixer";
+  GameObject& truck = run.at(mixer);
+  float from = truck.localPosition().x;
+  GameObject& back = run.at(mixer + "/wheel_back");
+  for (int frame = 0; frame < 300 && back.get<Rotator>()->enabled(); ++frame)
+    ASSERT_EQ(run.play("wait 0.016"), 0);
+  ASSERT_FALSE(back.get<Rotator>()->enabled());
+  float road = from - truck.localPosition().x;
+  ASSERT_GT(road, 1000);
+  for (const char* name : {"wheel_back", "wheel_front"}) {
+    GameObject& wheel = run.at(mixer + "/" + name);
+    float radius = wheel.localRect()->w * std::abs(wheel.localScale().x) / 2;
+    float turned = wheel.localRotation().z * std::numbers::pi_v<float> / 180 * radius;
+    // The spinners follow the truck a frame behind.
+    EXPECT_NEAR(turned, road, road * 0.05f) << name;
+  }
+
+  // Parked while it still glides the last of its drive, the mixer holds its body still until it stands.
+  ASSERT_EQ(matching(run, "enabled", enabled("Springs", mixer, true)).size(), 1u);
+  std::vector<Vec3> drawn = drawnPlaces("site_trucks/cement_mixer.json");
+  for (int frame = 0; frame < 20; ++frame) {
+    float x = truck.localPosition().x;
+    ASSERT_EQ(run.play("wait 0.016"), 0);
+    if (truck.localPosition().x == x) break;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      EXPECT_EQ(truck.child(static_cast<int>(i))->localPosition(), drawn[i])
+          << truck.child(static_cast<int>(i))->name();
+  }
+}
+
+}  // namespace
+}  // namespace dig::test
