@@ -296,6 +296,7 @@ def scene():
         "levelParticle": "Canvas/Effects/levelParticle",
         "truckSprite": ["trucks/%s/full" % t for t in TRUCKS],
         "truck": ["Canvas/Trucks/%s" % t for t in TRUCKS],
+        "dirt": ["Canvas/Trucks/%s/dirt" % t for t in TRUCKS],
     }}
     home = {"name": "Home", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [30, -30],
                                      "size": [160, 160]},
