@@ -4,7 +4,7 @@ and the truck each one uses (tools/site_trucks/decorationN.json, then make_site_
 
   python3 tools/make_decoration_panels.py
 
-A panel, back to front: the turf (six rolls, then the lawn they unroll into), the garden behind the
+A panel, back to front: the poured slab the house stands on (site_slab.py), the turf (six rolls, then the lawn they unroll into), the garden behind the
 truck, the painted house with the pieces that go on it, the truck, the garden in front of it, the
 prompt and the loading screen. The house stands where tools/houses/placement.json puts it, so the
 painted house is exactly where painting left it; the pieces on the house sit where its card
@@ -18,6 +18,7 @@ import os
 import re
 
 import make_site_trucks
+import site_slab
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -259,6 +260,7 @@ def panel(n, house, placement):
         "name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
         "components": [{"type": script, "fields": fields}],
         "children": [
+            site_slab.poured_slab(),
             turf(n),
             {"name": "BackGarden", "children": layers["back"]},
             {"name": "House", "position": place["position"] + [0], "scale": place["scale"],
