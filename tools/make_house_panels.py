@@ -332,6 +332,11 @@ def build(n, place):
           {"object": {"name": "Structure", "children": part_objects(structure, True)}})
 
     offset = p["offset"]
+    # The foundation is no paint's to cover: the painted house goes on standing on it after the bare
+    # structure around it has gone. It is drawn once, under the structure, so its edges look the same.
+    slabs = {i: part for i, part in structure.items()
+             if all(shape["k"] == "slab" for shape in s["parts"][part["order"]]["shapes"])}
+    base = {"name": "Base", "children": part_objects(slabs, True)}
     # A truck whose parking spot would leave its cab off the screen's edge stands in a lane moved in.
     lane = p.get("lane", [0, 0])
     paint = lay_out(card, p, offset, place, p["parked"], truck_loads(p["truck"]), f"houses/house{n}_paint", lane)
@@ -342,13 +347,14 @@ def build(n, place):
             "parked": [*p["parked"], 0], "backWheel": p["wheels"][0], "frontWheel": p["wheels"][1]}}],
         [site_slab.poured_slab(), {"name": "Lane", "position": [*lane, 0], "children": [truck(p["truck"], "Truck")]},
          house_container(place, [
-             {"instance": f"prefabs/houses/house{n}_built.json", "name": "Structure"},
+             base, {"instance": f"prefabs/houses/house{n}_built.json", "name": "Structure", "overrides": [
+                 {"path": slab["name"], "active": False} for slab in slabs.values()]},
              {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, False)}]),
          controls("site/tap_paint", p["class"]), LOADING])
     write(os.path.join(PANELS, f"house{n}_painting.json"), paint_panel)
     write(os.path.join(SHARED, f"house{n}_painted.json"),
           {"object": {"name": "Painted", "children": [
-              {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, True)}]}})
+              base, {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, True)}]}})
     return structure, paint
 
 
