@@ -12,7 +12,10 @@ Input, per house, tools/houses/houseN.json:
                  "parts": [PART, ...]},
    "painting":  {"class": "PaintingHouse", "truck": "paint_house1", "parked": [x, y],
                  "wheels": [back, front], "offset": [x, y], "lane": [x, y] (optional),
-                 "steps": [...], "parts": [PART, ...]}}
+                 "steps": [...], "parts": [PART, ...]},
+   "decorations": [[x, y], ...]}             where the decoration puts its pieces on the house
+                                             (assets/sprites/houses/houseN_decoK.svg): each
+                                             piece's top-left corner, in card units
 
 `lane` moves the painting truck's lane (its parent) in the panel, for a parking spot that would put
 its cab off the screen's edge. `steps` is the job's step table: which part lands where (in the container's units; the paint
@@ -27,7 +30,9 @@ stay as the job plays them. Under the house lies the slab the cement filling pou
 
 tools/houses/placement.json gives each house container's position in the panel and its scale.
 
-Output: scenes/prefabs/construction/houseN_structure.json and houseN_painting.json (the panels),
+Output: the house's cards for the house screen, drawn from the same parts as the house the jobs
+build (assets/sprites/houses/houseN.svg the finished house with its decorations, houseN_painted.svg
+and houseN_structure.svg as painting and structure leave it), scenes/prefabs/construction/houseN_structure.json and houseN_painting.json (the panels),
 scenes/prefabs/houses/houseN_built.json (the bare structure as the structure leaves it, which the
 painting starts from) and houseN_painted.json (the painted house as the painting leaves it, which
 the decoration starts from), both in the house container's units, the parts' art under
@@ -36,6 +41,7 @@ assets/sprites/houses/houseN_parts/ and houseN_paint/, and the trucks' load piec
 import json
 import math
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -355,7 +361,57 @@ def build(n, place):
     write(os.path.join(SHARED, f"house{n}_painted.json"),
           {"object": {"name": "Painted", "children": [
               base, {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, True)}]}})
+    cards(n, desc, slabs)
     return structure, paint
+
+
+CARD_SIZE = (640, 600)
+CARD_MARGIN = 16
+
+
+def card_svg(layers):
+    """A house card: the drawings (SVG bodies in card units, with their extents), back to front,
+    fitted into the card and standing on its bottom edge, on a soft shadow."""
+    x0 = min(b[0] for _, b in layers)
+    y0 = min(b[1] for _, b in layers)
+    x1 = max(b[2] for _, b in layers)
+    y1 = max(b[3] for _, b in layers)
+    w, h = CARD_SIZE
+    k = min((w - 2 * CARD_MARGIN) / (x1 - x0), (h - 2 * CARD_MARGIN) / (y1 - y0))
+    tx, ty = w / 2 - k * (x0 + x1) / 2, h - CARD_MARGIN - k * y1
+    shadow = (f'<ellipse cx="{w / 2:.1f}" cy="{h - CARD_MARGIN - 2:.1f}" rx="{k * (x1 - x0) * 0.42:.1f}" ry="12" '
+              f'fill="#2d4a1e" opacity="0.18"/>')
+    body = "".join(b for b, _ in layers)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            f'{shadow}\n<g transform="translate({tx:.2f},{ty:.2f}) scale({k:.4f})">{body}</g>\n</svg>\n')
+
+
+def drawn(parts):
+    """The parts' drawings in drawing order (by layer, then building order), with their extents."""
+    order = sorted(range(len(parts)), key=lambda i: (parts[i].get("layer", 0), i))
+    return [("".join(house_art.draw(sh) for sh in parts[i]["shapes"]), house_art.union(parts[i]["shapes"]))
+            for i in order]
+
+
+def decoration_drawings(n, corners):
+    out = []
+    for k, (x, y) in enumerate(corners):
+        with open(os.path.join(SPRITES, "houses", f"house{n}_deco{k + 1}.svg")) as f:
+            art = f.read()
+        w, h = (float(v) for v in re.search(r'width="([\d.]+)"\s+height="([\d.]+)"', art).groups())
+        inner = art[art.index(">") + 1:art.rindex("</svg>")]
+        out.append((f'<g transform="translate({x},{y})">{inner}</g>', (x, y, x + w, y + h)))
+    return out
+
+
+def cards(n, desc, slabs):
+    """The three cards of a house, each the house as a job leaves it, from the parts it is built of."""
+    base = drawn([desc["structure"]["parts"][p["order"]] for p in slabs.values()])
+    painted = base + drawn(desc["painting"]["parts"])
+    folder = os.path.join(SPRITES, "houses")
+    write_text(os.path.join(folder, f"house{n}_structure.svg"), card_svg(drawn(desc["structure"]["parts"])))
+    write_text(os.path.join(folder, f"house{n}_painted.svg"), card_svg(painted))
+    write_text(os.path.join(folder, f"house{n}.svg"), card_svg(painted + decoration_drawings(n, desc["decorations"])))
 
 
 def loads_art():
