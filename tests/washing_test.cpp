@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "flow/Loading2.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "platform/draw.h"
 #include "sound/SoundManager2.h"
 #include "washing_support.h"
 #include "workshop/ApplicatorListener.h"
@@ -186,12 +188,33 @@ TEST(WashingTools, BubblesGoFromSpongeToBrushAndBackAndDustIsNotCounted) {
   }
 }
 
+// How opaque the most opaque mud drawn this frame is; 0 when none is drawn.
+float mudDrawn(GameRun& run) {
+  float most = 0;
+  for (const DrawItem& item : buildDrawList(run.engine).items)
+    if (item.sprite.ends_with("/dirty")) most = std::max(most, item.color.a);
+  return most;
+}
+
 TEST(WashingTools, EveryTruckOfThePlanCanBeWashedClean) {
   for (int sub : {1, 2, 3, 4, 5, 6, 8, 10, 11}) {
     SCOPED_TRACE(kTrucks[S::truckIndex(sub)]);
     GameRun run("WashingScene", "1:" + std::to_string(sub));
     run.play("wait 1");
-    washAll(run, sub);
+    EXPECT_NEAR(mudDrawn(run), 1, 1e-3) << "the truck comes in muddy";
+    // Each tool takes its share of the mud as it finishes, and none comes back.
+    float before = 1;
+    for (const Step& step : steps()) {
+      work(run, truckPath(sub), step);
+      run.play("wait 0.6");
+      float now = mudDrawn(run);
+      EXPECT_LT(now, before - 0.1f) << step.tool;
+      before = now;
+    }
+    EXPECT_EQ(mudDrawn(run), 0) << "no mud on the truck once the last tool is done";
+    run.play("wait 2");
+    ASSERT_TRUE(run.at("Canvas/WinPanel").activeSelf());
+    EXPECT_EQ(mudDrawn(run), 0) << "the truck matches its clean picture on the win panel";
     std::string truck = truckPath(sub);
     for (auto& [o, path] : onTruck(run, truck, "leaves")) EXPECT_TRUE(colliderOff(*o)) << path;
     for (auto& [o, path] : onTruck(run, truck, "branch")) EXPECT_TRUE(colliderOff(*o)) << path;

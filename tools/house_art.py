@@ -15,8 +15,10 @@ described with the numbers of its card. Kinds:
   door    {"box": [...], "fill": c, "stroke": c}    an arched door with panels and a knob
   garage  {"box": [...]}                            a garage door with its slats
   rail    {"box": [...], "fill": c}                 a balcony railing
-  roof    {"pts": [[x, y], ...], "fill": c, "stroke": c, "tiles": "scallop" | "rows" | none}
-                                                    a convex roof with rows of tiles
+  roof    {"pts": [[x, y], ...], "fill": c, "stroke": c, "tiles": "scallop" | "rows" | none,
+           "open": [edge, ...]}                     a convex roof with rows of tiles; the edges
+                                                    listed (edge i runs from point i to the next)
+                                                    have no outline, where it meets its other half
   chimney {"box": [...], "fill": c, "stroke": c}    a brick chimney with its cap
   crate   {"box": [...], "fill": c, "stroke": c, "lines": n}
                                                     a stack on a truck (bricks, beams, tiles)
@@ -104,8 +106,18 @@ def _row_span(pts, y):
 
 def _roof(s):
     pts, fill, stroke = s["pts"], s["fill"], s["stroke"]
-    out = [f'<path d="M{" L".join(f"{x:.1f},{y:.1f}" for x, y in pts)} Z" fill="{fill}" stroke="{stroke}" '
-           f'stroke-width="10" stroke-linejoin="round"/>']
+    shape = f'M{" L".join(f"{x:.1f},{y:.1f}" for x, y in pts)} Z'
+    open_edges = s.get("open", [])
+    if not open_edges:
+        out = [f'<path d="{shape}" fill="{fill}" stroke="{stroke}" stroke-width="10" stroke-linejoin="round"/>']
+    else:
+        # Where two halves of one roof meet, neither draws its edge: the roof reads as one.
+        out = [f'<path d="{shape}" fill="{fill}" stroke="{fill}" stroke-width="2"/>']
+        n = len(pts)
+        edges = [(pts[i], pts[(i + 1) % n]) for i in range(n) if i not in open_edges]
+        d = " ".join(f"M{a[0]:.1f},{a[1]:.1f} L{b[0]:.1f},{b[1]:.1f}" for a, b in edges)
+        out.append(f'<path d="{d}" fill="none" stroke="{stroke}" stroke-width="10" stroke-linecap="round" '
+                   f'stroke-linejoin="round"/>')
     tiles = s.get("tiles")
     if tiles:
         top, bottom = min(p[1] for p in pts), max(p[1] for p in pts)

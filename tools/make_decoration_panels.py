@@ -4,11 +4,11 @@ and the truck each one uses (tools/site_trucks/decorationN.json, then make_site_
 
   python3 tools/make_decoration_panels.py
 
-A panel, back to front: the turf (six rolls, then the lawn they unroll into), the garden behind the
+A panel, back to front: the poured slab the house stands on (site_slab.py), the turf (six rolls, then the lawn they unroll into), the garden behind the
 truck, the painted house with the pieces that go on it, the truck, the garden in front of it, the
 prompt and the loading screen. The house stands where tools/houses/placement.json puts it, so the
 painted house is exactly where painting left it; the pieces on the house sit where its card
-(assets/sprites/houses/houseN.svg) draws them.
+(assets/sprites/houses/houseN.svg, drawn from the same description) draws them.
 
 Per house below: the truck's load, the decorations (`decore`, in index order) and the steps. A
 thrown decoration starts on the truck, where the load piece it comes from lies.
@@ -18,6 +18,7 @@ import os
 import re
 
 import make_site_trucks
+import site_slab
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -123,15 +124,17 @@ def sprite_size(sprite):
 
 
 def card_spots(n):
-    """Where the card of house n draws its three pieces, in the house's own units (origin at the
-    centre of the card, y up), in the card's order."""
-    with open(os.path.join(SPRITES, "houses", f"house{n}.svg")) as f:
-        card = f.read()
-    cw, ch = sprite_size(f"houses/house{n}")
+    """Where house n wears its three pieces, as its card draws them (tools/houses/houseN.json): each
+    piece's centre in the house container's units (y up), and the scale that gives it the card's
+    size against the house."""
+    with open(os.path.join(ROOT, "tools", "houses", f"house{n}.json")) as f:
+        desc = json.load(f)
+    k = desc["card"]["scale"]
+    ox, oy = desc["card"]["origin"]
     spots = []
-    for k, (x, y) in enumerate(re.findall(r'<g transform="translate\(([-0-9.]+),([-0-9.]+)\)">', card)):
-        w, h = sprite_size(f"houses/house{n}_deco{k + 1}")
-        spots.append([round(float(x) + w / 2 - cw / 2, 2), round(ch / 2 - (float(y) + h / 2), 2)])
+    for i, (x, y) in enumerate(desc["decorations"]):
+        w, h = sprite_size(f"houses/house{n}_deco{i + 1}")
+        spots.append(([round((x + w / 2 - ox) * k, 2), round((oy - y - h / 2) * k, 2)], k))
     return spots
 
 
@@ -226,7 +229,8 @@ def panel(n, house, placement):
     paths = []
     for i, d in enumerate(house["decore"]):
         if "card" in d:
-            o = {"name": d["name"], "active": False, "position": spots[d["card"]] + [0],
+            at, scale = spots[d["card"]]
+            o = {"name": d["name"], "active": False, "position": at + [0], "scale": scale,
                  "components": [image(f"houses/house{n}_deco{d['card'] + 1}")]}
             layer = "house"
         else:
@@ -259,6 +263,7 @@ def panel(n, house, placement):
         "name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
         "components": [{"type": script, "fields": fields}],
         "children": [
+            site_slab.poured_slab(),
             turf(n),
             {"name": "BackGarden", "children": layers["back"]},
             {"name": "House", "position": place["position"] + [0], "scale": place["scale"],

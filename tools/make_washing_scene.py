@@ -14,6 +14,10 @@ Run it again whenever a truck's art or prefab changes.
 import json
 import os
 import re
+import struct
+import subprocess
+import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -80,13 +84,72 @@ def truck_boxes(tid):
     return obj["size"], boxes, wheels
 
 
-def skyline(boxes, x):
-    tops = [b[3] for b in boxes if b[0] + 30 < x < b[2] - 30]
-    return max(tops) if tops else None
+class Outline:
+    """Where a truck's picture is solid, read from its whole picture (trucks/<id>/full.svg, drawn in
+    the truck's own frame) rasterised by rsvg-convert: so what the tools clean off sits on the
+    truck's own outline, not on the boxes its parts are cut from. Truck units, y up."""
+
+    def __init__(self, tid):
+        png = subprocess.run(["rsvg-convert", os.path.join(SPRITES, "trucks", tid, "full.svg")],
+                             check=True, capture_output=True).stdout
+        self.w, self.h, self.alpha = read_alpha(png)
+
+    def solid(self, x, y):
+        px, py = int(x + self.w / 2), int(self.h / 2 - y)
+        return 0 <= px < self.w and 0 <= py < self.h and self.alpha[py][px] > 128
+
+    def top(self, x):
+        """The height of the truck's top edge over x, or None where nothing is drawn."""
+        px = int(x + self.w / 2)
+        for py in range(self.h):
+            if 0 <= px < self.w and self.alpha[py][px] > 128:
+                return self.h / 2 - py
+        return None
 
 
-def covered(boxes, x, y):
-    return any(b[0] + 20 < x < b[2] - 20 and b[1] + 20 < y < b[3] - 20 for b in boxes)
+def read_alpha(png):
+    """The alpha channel of an 8-bit RGBA PNG, row by row."""
+    pos, idat = 8, b""
+    while pos < len(png):
+        n, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        chunk = png[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            if depth != 8 or colour != 6:
+                sys.exit("expected an 8-bit RGBA picture from rsvg-convert")
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+    for y in range(h):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line[3::4])
+        prev = line
+    return w, h, rows
+
+
+def skyline(outline, x):
+    """The truck's top edge over x, taken as the lowest within a little of x, so that nothing laid
+    there hangs over a dip."""
+    tops = [t for t in (outline.top(x + dx) for dx in (-18, 0, 18)) if t is not None]
+    return min(tops) if tops else None
+
+
+def covered(outline, x, y):
+    return all(outline.solid(x + dx, y + dy) for dx, dy in ((0, 0), (-20, 0), (20, 0), (0, -20), (0, 20)))
 
 
 def spread(n, lo, hi):
@@ -101,27 +164,27 @@ def target(name, sprite, pos, rotation=0, scale=1.0, extra=None, image_extra=Non
     return o
 
 
-def dressing(tid, size, boxes, row_y):
+def dressing(tid, size, outline, row_y):
     w, _ = size
     kids = []
     # Mud on the body, low down, over the dirty paint.
     for i, x in enumerate(spread(SPRINKLES, -w / 2 + 90, w / 2 - 90)):
         y = -40 + (25 if i % 2 else -15)
-        if not covered(boxes, x, y):
-            y = (skyline(boxes, x) or 60) - 70
+        if not covered(outline, x, y):
+            y = (skyline(outline, x) or 60) - 70
         kids.append(target("sprinkle", "wash/sprinkle", (x, y), rotation=(i * 47) % 40 - 20, scale=0.85))
     # Dust on the brush's line.
     for i, x in enumerate(spread(DUST, -w / 2 + 110, w / 2 - 110)):
         kids.append(target("dust", "wash/dust", (x + 25, row_y + (18 if i % 2 else -22)), scale=0.7))
     # Branches caught on the roof line, between the leaves.
     for i, x in enumerate(spread(BRANCHES, -w / 2 + 120, w / 2 - 120)):
-        top = skyline(boxes, x) or 80
+        top = skyline(outline, x) or 80
         kids.append(target("branch", "wash/branch", (x, top - 18), rotation=(-12, 9, -6)[i % 3], scale=0.85))
     # Leaves on the roof line; they spin away when blown.
     spin = {"type": "TweenAnimation", "kind": "rotate", "by": [0, 0, 540], "duration": 4, "loops": 0,
             "ease": "linear"}
     for i, x in enumerate(spread(LEAVES, -w / 2 + 70, w / 2 - 70)):
-        top = skyline(boxes, x) or 80
+        top = skyline(outline, x) or 80
         kids.append(target("leaves", "wash/leaves", (x, top - 8), rotation=(i * 37) % 50 - 25, scale=0.9,
                            extra=[spin]))
     # Soap spots: clear until the sponge soaps them, on two rows around world height 0.
@@ -135,7 +198,7 @@ def dressing(tid, size, boxes, row_y):
 
 
 def truck(tid):
-    size, boxes, wheels = truck_boxes(tid)
+    size, _, wheels = truck_boxes(tid)
     lowest = min(b[1] for b in wheels)
     y = FLOOR_Y - lowest * TRUCK_SCALE
     row_y = (0 - y) / TRUCK_SCALE  # world height 0 in the truck's own units
@@ -143,7 +206,7 @@ def truck(tid):
     return {"instance": "prefabs/trucks/%s.json" % tid, "name": tid, "active": False,
             "position": [TRUCK_X, r1(y), 0], "scale": TRUCK_SCALE,
             "overrides": [{"path": "dirt", "active": True}] + still,
-            "children": dressing(tid, size, boxes, row_y)}
+            "children": dressing(tid, size, Outline(tid), row_y)}
 
 
 # --- the tools --------------------------------------------------------------------------------------
@@ -296,6 +359,7 @@ def scene():
         "levelParticle": "Canvas/Effects/levelParticle",
         "truckSprite": ["trucks/%s/full" % t for t in TRUCKS],
         "truck": ["Canvas/Trucks/%s" % t for t in TRUCKS],
+        "dirt": ["Canvas/Trucks/%s/dirt" % t for t in TRUCKS],
     }}
     home = {"name": "Home", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [30, -30],
                                      "size": [160, 160]},

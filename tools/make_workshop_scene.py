@@ -92,6 +92,18 @@ def hand(name, at, active=False):
             "components": [image("ui/hand", raycast=False), bob([-18, 22])]}
 
 
+def pump_hint():
+    # The ring pulses round the pump's control together with the hand: only once the nozzle is in the
+    # truck, when holding the control fills it. The hand bobs, the ring stays round the control.
+    h = hand("PumpHint", CONTROL_POS)
+    fingertip = h["rect"]["pos"]
+    ring = {"name": "PumpRing", "rect": {"pos": [CONTROL_POS[0] - fingertip[0], CONTROL_POS[1] - fingertip[1]]},
+            "scale": CONTROL_SCALE * 1.05, "components": [image("ui/hold_ring", raycast=False), pulse(1.06, 0.6)]}
+    pointing = {"name": "Hand", "rect": {"pos": [0, 0]}, "components": h.pop("components")}
+    h["children"] = [ring, pointing]
+    return h
+
+
 # --- assembly ------------------------------------------------------------------------------------
 
 def assembly_truck(tid, m):
@@ -236,8 +248,6 @@ def fueling_panel():
         {"name": "CountText", "rect": {"pos": [PUMP_POS[0], PUMP_POS[1] + 115], "size": [150, 100]},
          "components": [{"type": "Text", "text": "0", "size": 84, "color": [255, 255, 255], "bold": True}]},
         flow_between([NOZZLE_POS[0] + 20, NOZZLE_POS[1] - 40], at_truck),
-        {"name": "PumpRing", "rect": {"pos": CONTROL_POS}, "scale": CONTROL_SCALE * 1.05,
-         "components": [image("ui/hold_ring", raycast=False), pulse(1.06, 0.6)]},
         # Seen while the control is held: the control's own picture turns clear over it.
         {"name": "PumpButtonDown", "rect": {"pos": CONTROL_POS}, "scale": CONTROL_SCALE,
          "components": [image("workshop/pump_button_down", raycast=False)]},
@@ -251,7 +261,7 @@ def fueling_panel():
              {"name": "Fill", "components": [image("workshop/gauge_fill", fill=0, fillMethod="horizontal",
                                                    raycast=False)], "rect": {}}]},
         hand("NozzleHint", NOZZLE_POS),
-        hand("PumpHint", CONTROL_POS),
+        pump_hint(),
     ]
     fields = {
         "truck": [f"{FUEL}/Lanes/{t}Lane/{t}" for t in TRUCKS],

@@ -1,5 +1,7 @@
 #include "workshop/washing2.h"
 
+#include <algorithm>
+
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
@@ -57,6 +59,7 @@ void washing2::declare(Fields& f) {
   f.component("levelParticle", levelParticle);
   f.field("truckSprite", &truckSprite);
   f.field("truck", &truck);
+  f.field("dirt", &dirt);
   f.method("homeClick", [this] { homeClick(); });
 }
 
@@ -77,6 +80,17 @@ void washing2::showTruck() {
     picture->setSprite(truckSprite[i].name);
     picture->setNativeSize();
   }
+}
+
+// Five tools, five steps from muddy to clean: what the child has cleaned never comes back, and after
+// the last tool the truck is as spotless as its picture on the win panel.
+void washing2::cleanOneStep() {
+  constexpr int kTools = 5;
+  toolsDone_ = std::min(toolsDone_ + 1, kTools);
+  int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
+  if (i < 0 || i >= static_cast<int>(dirt.size()) || !dirt[i]) return;
+  if (Image* mud = dirt[i]->get<Image>())
+    engine().tweens().fade(*mud, 1 - static_cast<float>(toolsDone_) / kTools, 0.5f);
 }
 
 void washing2::bringIn(GameObject& tool, float jumpSeconds) {

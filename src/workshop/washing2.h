@@ -52,16 +52,33 @@ class washing2 : public Script {
   ParticleEffect* levelParticle = nullptr;
   std::vector<SpriteRef> truckSprite;
   std::vector<GameObject*> truck;
+  // The mud layer of each truck, by plan index: it fades a step with every tool that finishes.
+  std::vector<GameObject*> dirt;
   static inline Weak<washing2> instance;
 
   void declare(Fields& f) override;
   void start() override;
 
-  void OnCompleteBlower() { startSequence("wait", wait()); }
-  void OnCompleteCutting() { startSequence("wait1", wait1()); }
-  void OnCompleteSponge() { startSequence("wait2", wait2()); }
-  void OnCompletebrush() { startSequence("wait3", wait3()); }
-  void OnCompleteStainRemover() { startSequence("wait4", wait4()); }
+  void OnCompleteBlower() {
+    cleanOneStep();
+    startSequence("wait", wait());
+  }
+  void OnCompleteCutting() {
+    cleanOneStep();
+    startSequence("wait1", wait1());
+  }
+  void OnCompleteSponge() {
+    cleanOneStep();
+    startSequence("wait2", wait2());
+  }
+  void OnCompletebrush() {
+    cleanOneStep();
+    startSequence("wait3", wait3());
+  }
+  void OnCompleteStainRemover() {
+    cleanOneStep();
+    startSequence("wait4", wait4());
+  }
   void homeClick();
 
  private:
@@ -73,7 +90,9 @@ class washing2 : public Script {
   void bringIn(GameObject& tool, float jumpSeconds);
   void sendAway(GameObject& tool);
   void showTruck();
+  void cleanOneStep();
   void completeSubLevel();
+  int toolsDone_ = 0;
 };
 
 }  // namespace dig
