@@ -77,16 +77,16 @@ Shot shoot(GameRun& run) {
 }
 
 // The job of sub-level `sub` of a house played through, the prompt tapped as a child would each
-// time it comes back: the frames of the finished job, from its last piece landed (the slowest lands
-// 1.6 s after the tap) while the truck waits, through the truck driving off, to the one before the
+// time it comes back: the frames of the finished job, from its last piece landed and settled (the
+// slowest lands 1.6 s after the tap, then squashes and settles for a quarter of a second), through the truck driving off, to the one before the
 // loading screen (4 s after the tap).
 std::vector<Shot> lastFrames(int house, int sub, const std::string& prompt, int taps) {
   GameRun run("ConstructionScene", std::to_string(house) + ":" + std::to_string(sub));
   std::string play = "wait 2.5\n";
   for (int i = 0; i < taps - 1; ++i) play += "tap " + prompt + "\nwait 1.8\n";
-  EXPECT_EQ(run.play(play + "tap " + prompt + "\nwait 1.7"), 0) << run.message();
+  EXPECT_EQ(run.play(play + "tap " + prompt + "\nwait 1.9"), 0) << run.message();
   std::vector<Shot> shots = {shoot(run)};
-  EXPECT_EQ(run.play("wait 2.15"), 0) << run.message();
+  EXPECT_EQ(run.play("wait 1.95"), 0) << run.message();
   shots.push_back(shoot(run));
   return shots;
 }
