@@ -72,7 +72,8 @@ TEST(Construction, HomeGoesBackToTheHousesWithASoundAndAnAdvertisement) {
   SoundManager2* sounds = SoundManager2::instance(run.engine);
   ASSERT_NE(sounds, nullptr);
   sounds->PlayTruckIdleSound();
-  run.play("tap Site/UI/Home\nuntil-scene HouseSelectionScene 1\nwait 0.1");
+  // The advertisement holds the house screen still until it closes; then its start silences the loops.
+  run.play("tap Site/UI/Home\nuntil-scene HouseSelectionScene 1\nwait 5.1");
   EXPECT_EQ(run.times("ad", "kind", "interstitial").size(), 1u);
   EXPECT_EQ(run.events("ad")[0]["placement"], "TestAds");
   EXPECT_EQ(run.events("sound").back()["clip"], "otherbtn");

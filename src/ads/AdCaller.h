@@ -23,6 +23,8 @@ class AdCaller : public Script {
     f.method("OnClick", [this] { OnClick(); });
   }
   void start() override { instance = this; }
+  // The pause between cards is the player's time, the cards' own included.
+  bool runsUnderAdvert() const override { return true; }
   void update() override;
   void OnClick();
 };

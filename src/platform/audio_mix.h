@@ -31,7 +31,10 @@ class AudioMix : public AudioOut {
   void stop(int source) override { out_->stop(source); }
   void oneShot(const std::string& clip, float volume) override;
   void setVolume(int source, float volume) override;
-  void suspend(bool on) override { out_->suspend(on); }
+  // Put away by the window, or held under an advertisement: either silences what is heard, and
+  // it is heard again, from where it was, once neither holds it.
+  void suspend(bool on) override { suspended_ = on, applySuspend(); }
+  void hold(bool on) { held_ = on, applySuspend(); }
 
  private:
   struct Live {
@@ -39,10 +42,12 @@ class AudioMix : public AudioOut {
     float volume = 1;
   };
   float heard(Kind kind, float volume) const { return on(kind) ? volume : 0.f; }
+  void applySuspend() { out_->suspend(suspended_ || held_); }
 
   std::unique_ptr<AudioOut> out_;
   std::map<int, Live> live_;
   bool soundOn_ = true, voiceOn_ = true;
+  bool suspended_ = false, held_ = false;
 };
 
 }  // namespace dig

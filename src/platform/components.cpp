@@ -125,7 +125,7 @@ void ParticleEffect::play() {
     engine().trace().write("particle", f);
   }
   moved_ = false;
-  playedAt_ = engine().time();
+  playedAt_ = engine().sceneTime();
   stoppedAt_ = -1;
   origin_ = {p.x, p.y};
   salt_ = nextSalt();
@@ -138,7 +138,7 @@ void ParticleEffect::onActivation(bool on) {
 void ParticleEffect::stop() {
   if (engine().trace().on())
     engine().trace().write("particle", {{"obj", objectPath(object())}, {"action", "stop"}});
-  if (playedAt_ >= 0 && stoppedAt_ < 0) stoppedAt_ = engine().time();
+  if (playedAt_ >= 0 && stoppedAt_ < 0) stoppedAt_ = engine().sceneTime();
 }
 
 void ParticleEffect::moveTo(Vec3 world) {

@@ -224,7 +224,7 @@ void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optiona
 
 DrawList buildDrawList(Engine& engine) {
   DrawList list;
-  double now = engine.time();
+  double now = engine.sceneTime();
   std::vector<ParticleEffect::Particle> particles;
   visitDrawn(engine.world(), [&](GameObject& o, const std::vector<GameObject*>& masks) {
     bool clipped = !masks.empty();
@@ -295,7 +295,8 @@ DrawList buildDrawList(Engine& engine) {
     list.items.push_back(label);
   }
 
-  // The advertisement stand-in covers the game, clearly marked as an advertisement.
+  // The advertisement stand-in covers the game, clearly marked as an advertisement: a drawn picture
+  // and its title, never the placement's name, which is the game's own business.
   if (const auto& card = engine.ads().card()) {
     DrawItem shade;
     shade.kind = DrawItem::Kind::Rect;
@@ -318,11 +319,6 @@ DrawList buildDrawList(Engine& engine) {
     label.local = {-560, 180, 1120, 120};
     label.color = {0.2f, 0.25f, 0.3f, 1};
     list.items.push_back(label);
-    DrawItem place = label;
-    place.text = card->placement;
-    place.fontSize = 44;
-    place.local = {-560, -60, 1120, 80};
-    list.items.push_back(place);
     if (engine.ads().closable()) {
       DrawItem close;
       close.kind = engine.assets().hasSprite("ui/btn_close") ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;

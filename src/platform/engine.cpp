@@ -18,8 +18,8 @@ Engine::Engine()
       analytics_(trace_, time_),
       ads_(trace_, time_),
       app_(trace_),
-      scheduler_(time_, frame_),
-      tweens_(time_, trace_),
+      scheduler_(sceneTime_, sceneFrame_),
+      tweens_(sceneTime_, trace_),
       input_(*this),
       world_(*this) {}
 
@@ -32,12 +32,33 @@ void Engine::stepFixed() {
   step(-1);
 }
 
+void Engine::hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  audio_.hold(on);
+}
+
 void Engine::step(double dt) {
   if (dt >= 0) {
     ++frame_;
     dt_ = static_cast<float>(dt);
     time_ += dt;
   }
+  // A card shown during the last frame holds this one still.
+  hold(ads_.card().has_value());
+  if (held_) {
+    world_.eachUpdater([](Script& s) {
+      if (s.started() && s.runsUnderAdvert()) s.update();
+    });
+    ads_.tick();
+    world_.endOfFrame();
+    scheduler_.sweep();
+    return;
+  }
+  // Fixed frames count the scene's own frames over 60, as the frame clock does, so that no error
+  // builds up; a window's frames add their measured length.
+  ++sceneFrame_;
+  sceneTime_ = dt >= 0 ? sceneTime_ + dt : static_cast<double>(sceneFrame_) / 60.0;
 
   // Start: once, before the first update, on the first frame after the first activation.
   auto starts = std::move(world_.pendingStarts());

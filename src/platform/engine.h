@@ -44,13 +44,19 @@ class Engine {
   ~Engine();
 
   // Advances one frame of dt seconds: starts, updates, sequences, tweens, animation, contacts,
-  // advertisements, then the deferred destroys and scene load.
+  // advertisements, then the deferred destroys and scene load. Under an advertisement only the
+  // frame clock, the card and the scripts that pace the cards go on.
   void step(double dt);
   // Fixed frames of 1/60 s: the frame's time is its number over 60, so no error builds up.
   void stepFixed();
   double time() const { return time_; }
   float deltaTime() const { return dt_; }
   long frame() const { return frame_; }
+  // The scene's own clock: it stands still while an advertisement covers the game, so that every
+  // wait, tween and effect goes on from where it was when the card closes.
+  double sceneTime() const { return sceneTime_; }
+  // True while a full-screen advertisement holds the scene still.
+  bool held() const { return held_; }
 
   World& world() { return world_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -72,9 +78,13 @@ class Engine {
   ScreenMapping screen() const { return {app_.screenWidth(), app_.screenHeight()}; }
 
  private:
+  void hold(bool on);
   double time_ = 0;
   float dt_ = 0;
   long frame_ = 0;
+  double sceneTime_ = 0;
+  long sceneFrame_ = 0;
+  bool held_ = false;
   Trace trace_;
   Assets assets_;
   ScriptRegistry scripts_;

@@ -79,6 +79,6 @@ void Script::invoke(const std::string& method, float seconds) {
 
 float Script::deltaTime() const { return engine().deltaTime(); }
 
-double Script::time() const { return engine().time(); }
+double Script::time() const { return engine().sceneTime(); }
 
 }  // namespace dig

@@ -145,6 +145,8 @@ class Script : public Component {
   virtual void lateUpdate() {}
   virtual void onDisable() {}
 
+  // The advertisement pacing counts on while a card holds the scene still; nothing else does.
+  virtual bool runsUnderAdvert() const { return false; }
   virtual bool handlesDrag() const { return false; }
   virtual void onDragBegin(const PointerEvent&) {}
   virtual void onDrag(const PointerEvent&) {}

@@ -32,7 +32,7 @@ ParticleEffect* effectOf(GameObject& tool) {
 // instead of starting over each frame, and once it has died away the next starts where the tool is.
 void keepEmitting(GameObject& tool) {
   ParticleEffect* p = effectOf(tool);
-  if (p && !p->isPlaying(tool.engine().time())) p->play();
+  if (p && !p->isPlaying(tool.engine().sceneTime())) p->play();
 }
 
 // Likewise the brush's scrub: one that is still going goes on, since starting it again on every move
