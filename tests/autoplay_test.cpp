@@ -96,11 +96,13 @@ BinaryRun autoplayBinary(const std::string& args, const std::string& data = "") 
 
 // Plays the game in this process with the autoplayer, and a restless child when given, until
 // `done` says so or the autoplayer ends; returns its exit code, or -1 when `done` stopped it.
-int autoplay(GameRun& run, RestlessChild* child, const std::function<bool(const Autoplay&)>& done) {
+// With `everyMove`, the child does not wait for the autoplayer's finger to lift.
+int autoplay(GameRun& run, RestlessChild* child, const std::function<bool(const Autoplay&)>& done,
+             bool everyMove = false) {
   Autoplay a(run.engine, false);
   while (true) {
     if (!(child && child->busy()) && !a.betweenFrames()) return a.exitCode();
-    if (child) child->betweenFrames(a.idle());
+    if (child) child->betweenFrames(everyMove || a.idle());
     run.keys->betweenFrames();
     if (done && done(a)) return -1;
     run.engine.stepFixed();
@@ -199,6 +201,23 @@ TEST(Autoplay, ARestlessChildStillGetsThroughTheFirstSubLevel) {
     ASSERT_EQ(autoplay(run, &child, pastTheFirstSubLevel), -1);
     EXPECT_GT(child.fidgets(), 10);
     EXPECT_EQ(run.engine.prefs().get("AdButton"), 1);
+  }
+}
+
+// A child's hand that taps about while the autoplayer's finger holds the pump: the held pump went
+// dry under the second finger's tap and stayed dry, with the finger still on it. These seeds did it
+// in house 1's last workshop.
+TEST(Autoplay, ARestlessChildTappingDuringEveryMoveStillGetsTheLastTruckFuelled) {
+  for (unsigned seed : {1u, 2u, 6u}) {
+    SCOPED_TRACE(seed);
+    GameRun run("AssemblingScene", "1:9");
+    RestlessChild child(run.engine, seed);
+    ASSERT_EQ(
+        autoplay(
+            run, &child,
+            [&](const Autoplay&) { return run.engine.world().sceneName() == "ConstructionScene"; }, true),
+        -1);
+    EXPECT_FALSE(timesOf(run, "fill", {{"obj", "Workshop/FuelingPanel/Gauge/Fill"}, {"value", 1.0}}).empty());
   }
 }
 

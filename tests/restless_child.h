@@ -12,10 +12,11 @@ class Engine;
 namespace dig::test {
 
 // A child who won't wait: between the autoplayer's moves it now and then taps, double-taps or
-// drags anything drawn, or bangs a key and sometimes keeps it down, through the same input paths.
+// drags anything drawn with a finger of its own beside the autoplayer's, or bangs a key and
+// sometimes keeps it down, through the same input paths.
 class RestlessChild {
  public:
-  RestlessChild(Engine& engine, unsigned seed) : engine_(engine), random_(seed), finger_(engine) {}
+  RestlessChild(Engine& engine, unsigned seed) : engine_(engine), random_(seed), finger_(engine, 1) {}
   // Called once a frame; `autoplayerIdle` says the autoplayer's own finger is off the screen.
   void betweenFrames(bool autoplayerIdle);
   bool busy() const { return !finger_.idle() || secondTapIn_ > 0 || keyUpIn_ > 0; }

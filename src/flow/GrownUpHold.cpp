@@ -37,19 +37,11 @@ void GrownUpHold::resetRing() {
   if (ring && ring->fillAmount() != 0) ring->setFillAmount(0);
 }
 
-bool GrownUpHold::pointerOnMe() const {
-  Input& in = engine().input();
-  if (!in.held()) return false;
-  for (GameObject* o = in.hit(in.position()); o; o = o->parent())
-    if (o == &object()) return true;
-  return false;
-}
-
 Sequence GrownUpHold::holding() {
   const double from = time();
   while (true) {
     co_await dig::wait(0);
-    if (!held_ || !pointerOnMe()) {
+    if (!held_ || !engine().input().heldOn(object())) {
       held_ = false;
       resetRing();
       co_return;

@@ -27,7 +27,6 @@ class GrownUpHold : public Script {
 
  private:
   Sequence holding();
-  bool pointerOnMe() const;
   void resetRing();
   bool held_ = false;
 };

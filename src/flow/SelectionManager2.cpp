@@ -91,7 +91,10 @@ void SelectionManager2::OnLevels(int n) {
   if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
 }
 
+// Once the loading screen is up the choice is made: a second finger's tap in the same moment
+// changes nothing and reports nothing.
 void SelectionManager2::OnSelection(int n) {
+  if (LoadingPanel && LoadingPanel->activeInHierarchy()) return;
   sceneNum = n;
   engine().analytics().progression("start", {"Sub_Level" + std::to_string(n)});
   setShown(LoadingPanel, true);

@@ -7,10 +7,11 @@ namespace dig {
 class Engine;
 
 // One finger on the screen, through the same input path as a real one: taps, holds and straight
-// drags at screen points. A drag moves one step a frame, so it spans frames.
+// drags at screen points. A drag moves one step a frame, so it spans frames. Fingers with numbers
+// of their own touch the screen side by side; finger 0 is the one the mouse and play files use.
 class Finger {
  public:
-  explicit Finger(Engine& engine) : engine_(engine) {}
+  explicit Finger(Engine& engine, long number = 0) : engine_(engine), number_(number) {}
   bool idle() const { return state_ == State::Idle; }
   bool holding() const { return state_ == State::Holding; }
   bool dragging() const { return state_ == State::Dragging; }
@@ -25,6 +26,7 @@ class Finger {
  private:
   enum class State { Idle, Holding, Dragging };
   Engine& engine_;
+  long number_;
   State state_ = State::Idle;
   Vec2 at_{}, from_{}, to_{};
   int step_ = 0, steps_ = 0;

@@ -94,71 +94,110 @@ GameObject* Input::hit(Vec2 screen) const {
 
 PointerEvent Input::event(Vec2 screen) const { return {screen, screenToWorld(screen)}; }
 
-void Input::down(Vec2 screen) {
-  if (held_) up(pos_);
-  held_ = true;
-  pos_ = downPos_ = screen;
-  dragging_ = false;
-  pressButton_ = {};
-  dragObject_ = {};
-  pressed_ = {};
-  // An advertisement covers the game: it takes every touch.
-  onAd_ = engine_.ads().card().has_value();
-  if (onAd_) return;
-  GameObject* h = hit(screen);
-  pressed_ = h;
-  Button* b = buttonFor(h);
-  if (b && b->takesTaps()) {
-    pressButton_ = b;
-    fire(b->press);
-  }
-  dragObject_ = dragHandlerFor(h);
+Input::Touch* Input::touch(long finger) {
+  auto it =
+      std::find_if(touches_.begin(), touches_.end(), [finger](const Touch& t) { return t.finger == finger; });
+  return it == touches_.end() ? nullptr : &*it;
 }
 
-void Input::move(Vec2 screen) {
-  pos_ = screen;
-  if (!held_ || onAd_) return;
-  GameObject* d = dragObject_.get();
+bool Input::draggedByAnother(const GameObject& o, long finger) const {
+  return std::any_of(touches_.begin(), touches_.end(),
+                     [&](const Touch& t) { return t.finger != finger && t.dragObject == &o; });
+}
+
+bool Input::holdsButton(const Button& b) const {
+  return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.pressButton == &b; });
+}
+
+bool Input::heldOn(const GameObject& o) const {
+  for (const Touch& t : touches_) {
+    if (t.onAd) continue;
+    for (GameObject* x = hit(t.pos); x; x = x->parent())
+      if (x == &o) return true;
+  }
+  return false;
+}
+
+bool Input::drags(const GameObject& o) const {
+  return std::any_of(touches_.begin(), touches_.end(),
+                     [&](const Touch& t) { return t.dragging && t.dragObject == &o; });
+}
+
+double Input::idleFor() const { return held() ? 0 : engine_.time() - lastTouch_; }
+
+void Input::down(long finger, Vec2 screen) {
+  if (Touch* was = touch(finger)) up(finger, was->pos);
+  lastTouch_ = engine_.time();
+  Touch fresh;
+  fresh.finger = finger;
+  fresh.pos = fresh.downPos = screen;
+  touches_.push_back(fresh);
+  // An advertisement covers the game: it takes every touch.
+  touches_.back().onAd = engine_.ads().card().has_value();
+  if (touches_.back().onAd) return;
+  GameObject* h = hit(screen);
+  Button* b = buttonFor(h);
+  if (b && b->takesTaps()) {
+    // A control already held by another finger stays held: it is pressed once, by the first.
+    bool heldAlready = holdsButton(*b);
+    touches_.back().pressButton = b;
+    if (!heldAlready) fire(b->press);
+  }
+  // The finger that touches a draggable thing drags it, unless another finger has it already.
+  GameObject* drag = dragHandlerFor(h);
+  if (Touch* t = touch(finger); t && drag && !draggedByAnother(*drag, finger)) t->dragObject = drag;
+}
+
+void Input::move(long finger, Vec2 screen) {
+  Touch* t = touch(finger);
+  if (!t) return;
+  t->pos = screen;
+  if (t->onAd) return;
+  GameObject* d = t->dragObject.get();
   // A dragged thing that has been hidden (a part placed on its slot) follows the finger no more.
   if (!d || !d->activeInHierarchy()) return;
-  if (!dragging_) {
-    Vec2 moved = screen - downPos_;
+  if (!t->dragging) {
+    Vec2 moved = screen - t->downPos;
     if (std::sqrt(moved.x * moved.x + moved.y * moved.y) < kDragThreshold) return;
-    dragging_ = true;
+    t->dragging = true;
     PointerEvent e = event(screen);
     eachDragScript(*d, [&](Script& s) { s.onDragBegin(e); });
   }
-  if ((d = dragObject_.get())) {
+  // A drag script may lift or press fingers: look the finger up again.
+  if ((t = touch(finger)) && (d = t->dragObject.get())) {
     PointerEvent e = event(screen);
     eachDragScript(*d, [&](Script& s) { s.onDrag(e); });
   }
 }
 
-void Input::up(Vec2 screen) {
-  if (!held_) return;
-  if (screen != pos_) move(screen);
-  held_ = false;
-  if (onAd_) {
-    onAd_ = false;
+void Input::up(long finger, Vec2 screen) {
+  Touch* t = touch(finger);
+  if (!t) return;
+  if (screen != t->pos) move(finger, screen);
+  if (!(t = touch(finger))) return;
+  lastTouch_ = engine_.time();
+  // Taken off the list first: what the release sets off may press fingers of its own.
+  Touch done = std::move(*t);
+  touches_.erase(touches_.begin() + (t - touches_.data()));
+  if (done.onAd) {
     if (engine_.ads().closable() && onAdClose(screenToWorld(screen))) engine_.ads().close();
     return;
   }
-  if (Button* b = pressButton_.get(); b && b->isActiveAndEnabled()) fire(b->release);
-  if (!dragging_) {
-    Button* b = pressButton_.get();
+  Button* b = done.pressButton.get();
+  // Let go by the last finger on it, and only then: a second finger's tap on a held control (the
+  // pump) does not end the first finger's hold.
+  if (b && b->isActiveAndEnabled() && !holdsButton(*b)) fire(b->release);
+  if (!done.dragging) {
+    b = done.pressButton.get();
     if (b && b->takesTaps() && buttonFor(hit(screen)) == b) fire(b->click);
+    return;
   }
-  if (dragging_) {
-    GameObject* d = dragObject_.get();
-    // A part placed during the drag has been hidden: it gets no drag end.
-    if (d && d->activeInHierarchy()) {
-      PointerEvent e = event(screen);
-      eachDragScript(*d, [&](Script& s) { s.onDragEnd(e); });
-    }
+  GameObject* d = done.dragObject.get();
+  // A part placed during the drag has been hidden: it gets no drag end.
+  if (d && d->activeInHierarchy()) {
+    PointerEvent e = event(screen);
+    eachDragScript(*d, [&](Script& s) { s.onDragEnd(e); });
   }
-  dragging_ = false;
-  pressButton_ = {};
-  dragObject_ = {};
 }
 
 // --- contacts -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/script.h"
@@ -23,17 +24,28 @@ struct ScreenMapping {
   Vec2 toCanvas(Vec2 screen) const;
 };
 
-// The one pointer (mouse, or the finger that went down first).
+// The mouse and every finger on the screen, each on its own: a finger resting on the screen (or a
+// palm) never stands in the way of another finger's tap or drag. The mouse, the play files and the
+// autoplayer are finger 0.
 class Input {
  public:
   explicit Input(Engine& engine) : engine_(engine) {}
   static constexpr float kDragThreshold = 10;  // pixels a press may move and still be a tap
 
-  void down(Vec2 screen);
-  void move(Vec2 screen);
-  void up(Vec2 screen);
-  bool held() const { return held_; }
-  Vec2 position() const { return pos_; }
+  void down(Vec2 screen) { down(0, screen); }
+  void move(Vec2 screen) { move(0, screen); }
+  void up(Vec2 screen) { up(0, screen); }
+  void down(long finger, Vec2 screen);
+  void move(long finger, Vec2 screen);
+  void up(long finger, Vec2 screen);
+  // Some finger is on the screen.
+  bool held() const { return !touches_.empty(); }
+  // Some finger on the screen is on this object or on something drawn over it that belongs to it.
+  bool heldOn(const GameObject& o) const;
+  // Some finger is dragging this object.
+  bool drags(const GameObject& o) const;
+  // Seconds of the frame clock since a finger last went down or up; 0 while one is on the screen.
+  double idleFor() const;
 
   // The top-most drawn object under a screen point that takes the pointer.
   GameObject* hit(Vec2 screen) const;
@@ -42,15 +54,21 @@ class Input {
   std::optional<Rect> screenRect(const GameObject& o) const;
 
  private:
+  struct Touch {
+    long finger = 0;
+    Vec2 pos{}, downPos{};
+    Weak<Button> pressButton;     // the button that took the press
+    Weak<GameObject> dragObject;  // the object whose scripts take the drag
+    bool dragging = false;
+    bool onAd = false;
+  };
+  Touch* touch(long finger);
+  bool draggedByAnother(const GameObject& o, long finger) const;
+  bool holdsButton(const Button& b) const;
   PointerEvent event(Vec2 screen) const;
   Engine& engine_;
-  bool held_ = false;
-  Vec2 pos_{}, downPos_{};
-  Weak<GameObject> pressed_;     // the hit object at press
-  Weak<Button> pressButton_;     // the button that took the press
-  Weak<GameObject> dragObject_;  // the object whose scripts take the drag
-  bool dragging_ = false;
-  bool onAd_ = false;
+  std::vector<Touch> touches_;
+  double lastTouch_ = 0;
 };
 
 // Contact-start events between enabled colliders on active objects, checked every frame.

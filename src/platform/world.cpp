@@ -56,7 +56,9 @@ bool World::requestLoad(const std::string& name) {
     engine_.trace().log(lastError_);
     return false;
   }
-  pending_ = name;
+  // The first scene asked for in a frame is the one that loads: a second tap in the same frame
+  // finds the game already on its way.
+  if (!pending_) pending_ = name;
   return true;
 }
 
@@ -67,7 +69,7 @@ bool World::requestLoad(int buildIndex) {
     engine_.trace().log(lastError_);
     return false;
   }
-  pending_ = buildNames_[buildIndex];
+  if (!pending_) pending_ = buildNames_[buildIndex];
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 union SDL_Event;
 
@@ -10,9 +11,9 @@ class Input;
 
 namespace dig::sdl {
 
-// Turns mouse and touch events into the game's one pointer, in renderer pixels. The first finger down
-// owns the pointer until it lifts; the mouse events SDL makes up from touches are ignored, so a tap
-// is not taken twice.
+// Turns mouse and touch events into the game's fingers, in renderer pixels: the mouse is finger 0
+// and every finger on the screen has a number of its own from 1 on while it stays down. The mouse
+// events SDL makes up from touches are ignored, so a tap is not taken twice.
 class PointerRouter {
  public:
   // Window coordinates are multiplied by these to get pixels (they differ on high-DPI screens).
@@ -24,8 +25,9 @@ class PointerRouter {
  private:
   float sx_ = 1, sy_ = 1;
   int w_ = 1, h_ = 1;
-  bool fingerDown_ = false;
-  std::int64_t finger_ = 0;
+  // The finger's number in the game, kept while the finger is down.
+  long numberOf(std::int64_t sdlFinger, bool add);
+  std::map<std::int64_t, long> fingers_;
 };
 
 }  // namespace dig::sdl
