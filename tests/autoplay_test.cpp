@@ -175,6 +175,20 @@ TEST(Autoplay, StartsEachHouseFromItsCardAndOpeningButton) {
   }
 }
 
+// A sub-level still locked: the autoplayer holds the lock as a grown-up would, waits out the video
+// and closes it, and goes in by the button the reward opened. A tap alone would open nothing.
+TEST(Autoplay, HoldsALockedButtonsLockForTheVideoThatOpensIt) {
+  GameRun run("HouseSelectionScene", "1:2");
+  ASSERT_EQ(autoplay(run, nullptr,
+                     [&](const Autoplay&) { return run.engine.world().sceneName() == "AssemblingScene"; }),
+            -1);
+  EXPECT_EQ(run.times("ad", "kind", "rewarded").size(), 1u);
+  EXPECT_EQ(run.times("ad", "kind", "reward").size(), 1u);
+  EXPECT_EQ(run.engine.prefs().get("AdButton"), 1);
+  EXPECT_EQ(analytics(run.events()),
+            (std::vector<json>{{"start", {"Main_Level0"}}, {"start", {"Sub_Level2"}}}));
+}
+
 // Every truck of the plan, built, fuelled and then washed by what the workshop and the wash show.
 TEST(Autoplay, BuildsFuelsAndWashesEveryTruckOfThePlan) {
   for (int sub : {2, 4, 6, 3, 10, 5, 8, 1, 11}) {

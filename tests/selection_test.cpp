@@ -36,6 +36,10 @@ struct SelectionTest : ::testing::Test {
   bool takesTaps(const std::string& path) { return run->at(path).get<Button>()->takesTaps(); }
   // Opens house 1's levels panel with the finger, from the carousel as it stands.
   void openHouse1() { run->play("tap SelectionManager2.selection[0]\nwait 0.1"); }
+  // A grown-up's finger on the target for this long, as play-file commands.
+  static std::string hold(const std::string& target, double seconds = 2.5) {
+    return "press " + target + "\nwait " + std::to_string(seconds) + "\nrelease " + target + "\n";
+  }
 };
 
 TEST_F(SelectionTest, TheArrowsStopAtTheEndsOfTheCarousel) {
@@ -113,8 +117,8 @@ TEST_F(SelectionTest, ARecordWrittenElsewhereOpensItsButtonTheNextTimeThePanelOp
   openHouse1();
   EXPECT_TRUE(run->at(button(1, 2) + "/AdButton").activeSelf());
   EXPECT_FALSE(takesTaps(button(1, 2)));
-  // A tap on the locked button reaches the lock, not the button.
-  run->play("tap " + button(1, 2) + "\nwait 0.1");
+  // A hold on the locked button reaches the lock, not the button.
+  run->play(hold(button(1, 2)) + "wait 0.1");
   EXPECT_EQ(S::sceneNum, 0);
   EXPECT_EQ(rewardedRequests(), 1u);
 
@@ -149,13 +153,41 @@ TEST_F(SelectionTest, EveryLockIsNamedAfterTheRecordOfTheSubLevelBeforeIt) {
             run->at("Canvas/Carousel/House2").childCount() - 1);
 }
 
-TEST_F(SelectionTest, TwoQuickTapsOnALockAskForOneVideo) {
+// Only a grown-up asks for a video: a tap, a double tap or a short press on a lock asks for none,
+// and the lock's ring fills under a finger that stays; at its end the video is asked for.
+TEST_F(SelectionTest, ALockAsksForAVideoOnlyAfterAGrownUpsHold) {
+  struct Case {
+    const char* lock;  // the control the finger goes to, and the lock on it
+    std::string touch;
+    size_t requests;
+  };
+  const std::string card = "Canvas/Carousel/House2";
+  const std::string level = button(1, 2);
+  for (const Case& c :
+       {Case{"level", "tap " + level + "\n", 0}, Case{"level", "tap " + level + "\ntap " + level + "\n", 0},
+        Case{"level", hold(level, 1.5), 0}, Case{"level", hold(level), 1}, Case{"card", hold(card, 1.5), 0},
+        Case{"card", hold(card), 1}}) {
+    SCOPED_TRACE(c.touch);
+    open({"--ads", "nofill"});
+    bool onCard = std::string(c.lock) == "card";
+    run->play(onCard ? "tap SelectionManager2.fwd\nwait 0.3"
+                     : "tap SelectionManager2.selection[0]\nwait 0.1");
+    const std::string ring = (onCard ? card + "/house2Button (1)" : level + "/AdButton") + "/Ring";
+    run->play(c.touch + "wait 0.1");
+    EXPECT_EQ(rewardedRequests(), c.requests);
+    EXPECT_EQ(timesOf(*run, "fill", {{"obj", ring}, {"value", 1.0}}).size(), c.requests);
+    // The ring empties as the finger lifts, ready for the next grown-up.
+    EXPECT_EQ(run->at(ring).get<Image>()->fillAmount(), 0.f);
+    EXPECT_FALSE(screen().LevelSelectionPanel->activeSelf() && onCard);
+    EXPECT_EQ(S::sceneNum, 0);
+  }
+}
+
+// A second hold after the first asks again; with nothing to show, the item stays locked.
+TEST_F(SelectionTest, EachHoldOnALockAsksForAVideoAndNothingToShowOpensNothing) {
   open({"--ads", "nofill"});
   openHouse1();
-  run->play("tap " + button(1, 2) + "\nwait 0.5\ntap " + button(1, 2) + "\nwait 0.45\ntap " + button(1, 2));
-  EXPECT_EQ(rewardedRequests(), 1u);
-  // A second after the request the lock takes a tap again; with nothing to show, the item stays locked.
-  run->play("wait 0.1\ntap " + button(1, 2) + "\nwait 6");
+  run->play(hold(button(1, 2)) + "wait 0.2\n" + hold(button(1, 2)) + "wait 6");
   EXPECT_EQ(rewardedRequests(), 2u);
   EXPECT_TRUE(run->at(button(1, 2) + "/AdButton").activeSelf());
   EXPECT_FALSE(run->engine.prefs().has("AdButton"));
@@ -164,25 +196,27 @@ TEST_F(SelectionTest, TwoQuickTapsOnALockAskForOneVideo) {
 TEST_F(SelectionTest, ALockHiddenDuringItsGuardTakesTapsAgainASecondAfterItsRequest) {
   open({"--ads", "nofill"});
   openHouse1();
-  // The panel closes while the guard runs, and opens again later.
-  run->play("tap " + button(1, 2) + "\nwait 0.3\ntap Canvas/LevelSelectionPanel/Frame/Back\nwait 0.2");
+  // The panel closes while the guard runs (the hold asked at 2 s, the finger lifts at 2.1 s), and
+  // opens again later: the guard still ends, and the next hold asks again.
+  run->play(hold(button(1, 2), 2.1) + "wait 0.1\ntap Canvas/LevelSelectionPanel/Frame/Back\nwait 0.2");
+  EXPECT_TRUE(run->at(button(1, 2) + "/AdButton").get<RewardedVideoAdCaller>()->isAdShow);
   openHouse1();
-  run->play("tap " + button(1, 2) + "\nwait 0.1");
   EXPECT_EQ(rewardedRequests(), 1u);
-  run->play("wait 0.5\ntap " + button(1, 2) + "\nwait 0.1");
+  run->play(hold(button(1, 2)) + "wait 0.1");
   EXPECT_EQ(rewardedRequests(), 2u);
 }
 
 TEST_F(SelectionTest, TheRewardOpensTheItemAndRemembersIt) {
   open();
-  run->play("tap SelectionManager2.fwd\nwait 0.3\ntap Canvas/Carousel/House2\nwait 0.1");
+  // The video is asked for 2 s into the hold; its reward comes 5 s later.
+  run->play("tap SelectionManager2.fwd\nwait 0.3\n" + hold("Canvas/Carousel/House2"));
   EXPECT_EQ(rewardedRequests(), 1u);
   EXPECT_FALSE(screen().LevelSelectionPanel->activeSelf());
   // Taps while the video plays go to the video.
-  run->play("tap Canvas/Carousel/House2\nwait 4.8");
+  run->play("tap Canvas/Carousel/House2\nwait 4.3");
   EXPECT_EQ(rewardedRequests(), 1u);
   EXPECT_TRUE(run->at("Canvas/Carousel/House2/house2Button (1)").activeSelf());
-  run->play("wait 0.2");
+  run->play("wait 0.3");
   EXPECT_FALSE(run->at("Canvas/Carousel/House2/house2Button (1)").activeSelf());
   EXPECT_TRUE(takesTaps("Canvas/Carousel/House2"));
   EXPECT_EQ(run->engine.prefs().get("house2Button (1)"), 1);
@@ -197,7 +231,7 @@ TEST_F(SelectionTest, TheRewardOpensTheItemAndRemembersIt) {
 TEST_F(SelectionTest, ARewardAfterTheScreenIsGoneStillWritesItsRecord) {
   open();
   openHouse1();
-  run->play("tap " + button(1, 2) + "\nwait 1");
+  run->play(hold(button(1, 2)) + "wait 0.5");
   // The child is taken elsewhere while the video still runs; the lock goes with its scene.
   run->loadScene(R"({"objects": [{"instance": "prefabs/services.json"}]})", "Elsewhere");
   run->play("wait 4.5");
@@ -237,7 +271,8 @@ TEST_F(SelectionTest, MashingEveryControlTwiceAndFastBreaksNothing) {
     run->engine.stepFixed();
   }
   EXPECT_EQ(run->engine.world().sceneName(), "HouseSelectionScene");
-  EXPECT_GE(run->times("ad", "kind", "rewarded").size(), 2u);
+  // Taps alone never ask for a video.
+  EXPECT_EQ(run->times("ad", "kind", "rewarded").size(), 0u);
   EXPECT_GE(run->times("analytics", "status", "start").size(), 2u);
   // The carousel still shows exactly one card, with the arrows that fit it.
   int shown = 0;

@@ -49,19 +49,30 @@ def record_key(house, after_sub):
     return "AdButton" if index == 0 else "AdButton (%d)" % index
 
 
-def lock(name, path, sprite, size):
-    """A lock overlay: a child of the button it locks, taking the tap while that button can't.
+def lock(name, path, sprite, size, ring):
+    """A lock overlay: a child of the button it locks, taking the touch while that button can't.
 
-    It has no children and its script comes last: an open lock hides itself in the very moment it
-    is shown, after its picture and button have been told they are on."""
+    A video opens it, and only a grown-up asks for one: the finger has to stay on the lock while
+    the ring fills, as on the links out of the game. Its children are pictures only and its script
+    comes last: an open lock hides itself in the very moment it is shown, after its picture and
+    button have been told they are on."""
+    at = path + "/" + name
     return {
         "name": name,
         "rect": {"size": size},
         "components": [
             image(sprite),
-            {"type": "Button",
-             "click": {"call": "RewardedVideoAdCaller.WatchRewardedVideo", "on": path + "/" + name}},
+            {"type": "Button", "press": {"call": "GrownUpHold.OnPress", "on": at},
+             "release": {"call": "GrownUpHold.OnRelease", "on": at}},
+            {"type": "GrownUpHold", "fields": {"ring": at + "/Ring", "holdTime": 2,
+                                               "onPassed": [{"call": "RewardedVideoAdCaller.WatchRewardedVideo", "on": at}]}},
             {"type": "RewardedVideoAdCaller", "fields": {"isAdShow": False}},
+        ],
+        "children": [
+            {"name": "RingTrack", "rect": {"size": [ring, ring]},
+             "components": [image("ui/hold_ring", raycast=False, color=[255, 255, 255, 90])]},
+            {"name": "Ring", "rect": {"size": [ring, ring]},
+             "components": [image("ui/hold_ring", raycast=False, fill=0, fillMethod="radial")]},
         ],
     }
 
@@ -83,7 +94,7 @@ def house_card(k):
         ],
     }]
     if k > 1:
-        children.append(lock("house%dButton (1)" % k, path, "ui/lock_card", [760, 700]))
+        children.append(lock("house%dButton (1)" % k, path, "ui/lock_card", [760, 700], 320))
     children.append(page_dots(k))
     return {
         "name": "House%d" % k,
@@ -134,7 +145,7 @@ def level_button(house, place, x, y, panel_path):
     }]
     if place > 1:
         # The record written after the sub-level before this one opens this button.
-        children.append(lock(record_key(house, place - 1), path, "ui/lock", [220, 220]))
+        children.append(lock(record_key(house, place - 1), path, "ui/lock", [220, 220], 220))
     children.append({
         "name": "Number",
         "rect": {"pos": [76, 76], "size": [84, 84]},

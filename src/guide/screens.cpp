@@ -46,6 +46,15 @@ std::vector<GameObject*> allShown(Engine& engine, const std::function<bool(GameO
   for (GameObject* root : engine.world().roots()) eachShown(*root, keep, out);
   return out;
 }
+
+// A control that is held rather than tapped: a grown-up's check, the pump.
+bool isHold(const GameObject& o) {
+  auto* b = o.get<Button>();
+  return b && !b->press.empty() && b->click.empty();
+}
+
+// How long a grown-up keeps a finger on a lock: its ring fills in 2 s.
+constexpr double kGrownUpHold = 2.5;
 }  // namespace
 
 // --- looking ------------------------------------------------------------------------------------
@@ -112,7 +121,17 @@ bool HouseChoice::applies() {
 
 void HouseChoice::tap(GameObject& o, const std::string& what) {
   waiting_ = what + " to open";
-  if (!look::tappable(a_.engine(), o) || !a_.tap(o, *look::centre(a_.engine(), o))) return;
+  if (!look::tappable(a_.engine(), o)) {
+    // Locked: a grown-up holds the lock on it for a video that opens it, never taps it.
+    for (auto& lock : o.children())
+      if (lock->activeInHierarchy() && isHold(*lock) && look::tappable(a_.engine(), *lock) &&
+          a_.hold(*lock, *look::centre(a_.engine(), *lock))) {
+        letGoAt_ = a_.engine().time() + kGrownUpHold;
+        return;
+      }
+    return;
+  }
+  if (!a_.tap(o, *look::centre(a_.engine(), o))) return;
   a_.movedOn();
   // The carousel slides its card in and the panel pops up: let them settle first.
   next_ = a_.engine().time() + 1;
@@ -126,6 +145,11 @@ void HouseChoice::act() {
   if (engine.world().loadCount() != loads_) {
     loads_ = engine.world().loadCount();
     next_ = engine.time() + 1;
+  }
+  if (a_.finger().holding()) {
+    if (engine.time() >= letGoAt_) a_.finger().release();
+    next_ = engine.time() + 1;
+    return;
   }
   waiting_ = "the loading screen to open the workshop";
   if (p.allBuilt() || !a_.finger().idle() || engine.time() < next_ ||
@@ -297,11 +321,6 @@ void ToolsPlay::act() {
 // --- hinted controls ----------------------------------------------------------------------------
 
 namespace {
-bool isHold(const GameObject& o) {
-  auto* b = o.get<Button>();
-  return b && !b->press.empty() && b->click.empty();
-}
-
 // The control a hint points at: the drawn button nearest to it, or the hint itself when it is a
 // control (a grown-up's notice marks its control without a hand that would beckon a child).
 GameObject* pointedAt(Engine& engine, GameObject& hint) {

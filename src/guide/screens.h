@@ -53,6 +53,7 @@ class HouseChoice : public ScreenPlay {
   Autoplay& a_;
   std::string waiting_;
   double next_ = 0;
+  double letGoAt_ = 0;  // when a grown-up's finger on a lock lifts
   int loads_ = -1;
 };
 
