@@ -92,6 +92,29 @@ TEST(Construction, NextReportsTheTaskOfTheHouseAsComplete) {
   EXPECT_EQ(sent[0].second, (std::vector<std::string>{"Main_Level1", "Sub_Level3"}));
 }
 
+// The next control ends every job as its own end does: the job's loading screen comes up and
+// leads to the wash, and the task is reported once.
+TEST(Construction, NextGoesOnToTheWashFromEveryJob) {
+  struct Case {
+    const char* select;
+    const char* panel;
+  };
+  for (const Case& c :
+       {Case{"1:1", "LandPlowing"}, Case{"2:10", "TreeCutting"}, Case{"3:11", "Demolition"},
+        Case{"1:2", "StoneRemoving"}, Case{"1:6", "CementFilling"}, Case{"2:7", "House2Structure"},
+        Case{"3:8", "House3Painting"}, Case{"4:9", "House4Decoration"}}) {
+    SCOPED_TRACE(c.select);
+    GameRun run("ConstructionScene", c.select);
+    ASSERT_EQ(run.play("wait 0.5\ntap Site/UI/Next\nuntil-scene WashingScene 10"), 0) << run.message();
+    EXPECT_EQ(
+        timesOf(run, "active", {{"obj", std::string("Site/Panels/") + c.panel + "/Loading"}, {"on", true}})
+            .size(),
+        1u);
+    EXPECT_EQ(run.engine.analytics().sent().size(), 1u);
+    EXPECT_EQ(run.engine.analytics().sent()[0].first, "complete");
+  }
+}
+
 TEST(Construction, BothCelebrationsAreTheDirectors) {
   GameRun run("ConstructionScene", "1:0");
   run.play("wait 0.05");

@@ -1,5 +1,6 @@
 #include "flow/ConstructionManager2.h"
 
+#include "flow/Loading2.h"
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
@@ -43,6 +44,16 @@ void ConstructionManager2::homeClick() {
   engine().ads().showInterstitial("TestAds");
 }
 
-void ConstructionManager2::OnClickNext() { SelectionManager2::reportSubLevelComplete(engine()); }
+// The next control ends the job on show as its own end does: the job's loading screen, which leads
+// on to the wash.
+void ConstructionManager2::OnClickNext() {
+  SelectionManager2::reportSubLevelComplete(engine());
+  for (const auto* list : {&constructionPanel, &house1, &house2, &house3, &house4})
+    for (GameObject* panel : *list) {
+      if (!panel || !panel->activeInHierarchy()) continue;
+      for (auto& child : panel->children())
+        if (child->get<Loading2>()) child->setActive(true);
+    }
+}
 
 }  // namespace dig

@@ -7,8 +7,9 @@
 
 namespace dig {
 
-// The building site's director: shows the one panel of the current sub-level and house, and owns
-// the two celebrations every activity ends with and the dust a landing part raises.
+// The building site's director: shows the one panel of the current sub-level and house, owns the
+// two celebrations every activity ends with and the dust a landing part raises, and its next
+// control moves on to the wash.
 class ConstructionManager2 : public Script {
  public:
   static constexpr const char* kTypeName = "ConstructionManager2";
