@@ -142,21 +142,12 @@ def assembly_truck(tid, m):
                                       "fields": {"hint": f"{base}/truckbody/hint_{name(p)}"}}]})
         x += w + LIST_GAP
 
-    # The guide: a hand that carries the first part to its slot a few times, then fades away.
-    first = parts[0]
-    list_x = items[0]["rect"]["pos"][0] * scale + BAR_POS[0] + LIST_POS[0]
-    list_y = BAR_POS[1] + LIST_POS[1]
-    slot_x = BODY_POS[0] + first["pos"][0] * BODY_SCALE
-    slot_y = BODY_POS[1] + first["pos"][1] * BODY_SCALE
-    loops, dur = 2, 1.6
-    guide = {"name": "Guide", "rect": {"pos": [list_x + 62, list_y - 78]},
+    # The guide: a hand that carries the next part still in the list to its place on the truck as
+    # the workshop opens, and again whenever nobody has touched the screen for a while.
+    guide = {"name": "Guide", "rect": {"pos": [0, 0]},
              "components": [image("ui/hand", raycast=False),
-                            {"type": "TweenAnimation", "kind": "localMove",
-                             "by": [round(slot_x - list_x, 1), round(slot_y - list_y, 1), 0], "duration": dur,
-                             "delay": 0.8, "loops": loops, "loopType": "restart", "ease": "inOutSine",
-                             "autoplay": True},
-                            {"type": "TweenAnimation", "kind": "fade", "to": 0, "duration": 0.5,
-                             "delay": 0.8 + dur * (loops + 1), "autoplay": True}]}
+                            {"type": "PartsGuide",
+                             "fields": {"parts": [f"{base}/bar/Viewport/Content/{name(p)}" for p in parts]}}]}
 
     return {"name": tid, "active": False, "children": [
         {"name": "Truck", "position": BODY_POS, "scale": BODY_SCALE, "children": [
