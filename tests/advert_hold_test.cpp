@@ -74,6 +74,9 @@ TEST(AdvertHold, ACardHoldsTheSceneStillAndItGoesOnWhereItStood) {
       run.engine.stepFixed();
       const size_t sceneItems = buildDrawList(run.engine).items.size() - 3;  // the shade, card and title
       DrawList before = buildDrawList(run.engine);
+      // The card is a picture and a title: the placement's name is the game's own business.
+      for (const DrawItem& it : before.items)
+        EXPECT_EQ(it.text.find("TestAds"), std::string::npos) << it.text;
       const double shownAt = run.engine.time(), sceneAt = run.engine.sceneTime();
       while (run.engine.ads().card()) {
         run.engine.stepFixed();

@@ -18,9 +18,24 @@ bool sameItem(const DrawItem& x, const DrawItem& y) {
          x.clipped == y.clipped && rect(x.clip) == rect(y.clip);
 }
 
+// Only what lands on the screen counts: a truck's wheels spinning on off the edge show nothing.
+std::vector<DrawItem> onScreen(const DrawList& list) {
+  std::vector<DrawItem> out;
+  for (const DrawItem& it : list.items) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const Rect& r = it.local;
+    for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+      Vec2 p = it.transform.apply(c);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (x1 > -960 && x0 < 960 && y1 > -540 && y0 < 540) out.push_back(it);
+  }
+  return out;
+}
+
 bool sameFrame(const DrawList& x, const DrawList& y) {
-  return x.items.size() == y.items.size() &&
-         std::equal(x.items.begin(), x.items.end(), y.items.begin(), sameItem);
+  std::vector<DrawItem> a = onScreen(x), b = onScreen(y);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameItem);
 }
 
 // Plays on with nobody touching the screen and gives the longest time in which no frame drew
