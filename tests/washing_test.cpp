@@ -440,3 +440,26 @@ TEST(WashingTools, MashingEveryToolTwiceAndFastBreaksNothing) {
 
 }  // namespace
 }  // namespace dig::test
+
+namespace dig::test {
+namespace {
+
+// A child who leaves the wash alone is shown the card of the tool on offer 4 s after the last
+// touch, for a moment, and again every few seconds; a touch sends it away at once.
+TEST(WashingTools, LeftAloneTheToolOnOfferShowsItsCardEveryFewSeconds) {
+  GameRun run("WashingScene", "1:1");
+  ASSERT_EQ(run.play("wait 12"), 0);
+  auto shown = timesOf(run, "active", {{"obj", "Canvas/PopUp/blowerTut"}, {"on", true}});
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_NEAR(shown[0], 4, kFrame);
+  EXPECT_LT(shown[1] - shown[0], 6);
+
+  GameRun touched("WashingScene", "1:1");
+  ASSERT_EQ(touched.play("wait 4.5\ntap Canvas/PopUp\nwait 0.1"), 0);
+  EXPECT_FALSE(touched.at("Canvas/PopUp").activeSelf());
+  ASSERT_EQ(touched.play("wait 3.5"), 0);
+  EXPECT_EQ(timesOf(touched, "active", {{"obj", "Canvas/PopUp/blowerTut"}, {"on", true}}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace dig::test

@@ -5,6 +5,7 @@
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
 #include "sound/SoundManager2.h"
+#include "workshop/ApplicatorListener.h"
 
 namespace dig {
 
@@ -69,6 +70,42 @@ void washing2::start() {
   if (blower) bringIn(*blower, 0.5f);
   if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();
   showTruck();
+  startSequence("cardWhenIdle", cardWhenIdle());
+}
+
+// A child who leaves the tool on offer alone is shown its card now and then, the card a drag
+// shows: what this tool does to the truck. A touch sends it away, unless a finger then holds it up.
+Sequence washing2::cardWhenIdle() {
+  constexpr double kIdleSeconds = 4, kShownSeconds = 2.5, kAgainAfter = 2;
+  Input& input = engine().input();
+  const std::pair<GameObject*, GameObject*> cards[] = {{blower, blowerTut},
+                                                       {cuttingTool, cuttingTut},
+                                                       {sponge, spongeTut},
+                                                       {brushObject, brushTut},
+                                                       {splashRemover, splashTut}};
+  while (true) {
+    co_await dig::wait(0);
+    if (input.idleFor() < kIdleSeconds || !popUp || popUp->activeSelf()) continue;
+    // The tool on offer: the first whose work is not done yet.
+    GameObject* card = nullptr;
+    for (auto [tool, tut] : cards) {
+      auto* listener = tool ? tool->get<ApplicatorListener>() : nullptr;
+      if (listener && listener->enabled()) {
+        card = tut;
+        break;
+      }
+    }
+    if (!card) co_return;
+    popUp->setActive(true);
+    card->setActive(true);
+    const double shownAt = time(), untouched = input.idleFor();
+    while (time() - shownAt < kShownSeconds && input.idleFor() >= untouched) co_await dig::wait(0);
+    if (!input.held()) {
+      card->setActive(false);
+      popUp->setActive(false);
+    }
+    co_await dig::wait(kAgainAfter);
+  }
 }
 
 void washing2::showTruck() {

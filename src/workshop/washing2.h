@@ -87,6 +87,7 @@ class washing2 : public Script {
   Sequence wait2();
   Sequence wait3();
   Sequence wait4();
+  Sequence cardWhenIdle();
   void bringIn(GameObject& tool, float jumpSeconds);
   void sendAway(GameObject& tool);
   void showTruck();
