@@ -9,6 +9,8 @@
 #include "app/player.h"
 #include "app/session.h"
 #include "flow/SelectionManager2.h"
+#include "platform/services.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -7,6 +7,7 @@
 
 #include "guide/keys.h"
 #include "platform/engine.h"
+#include "platform/world.h"
 
 namespace dig::test {
 

@@ -5,6 +5,11 @@
 #include "flow/RewardedVideoAdCaller.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "platform/components.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/script.h"
+#include "platform/world.h"
 
 namespace dig::test {
 

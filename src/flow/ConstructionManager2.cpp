@@ -2,6 +2,8 @@
 
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
+#include "platform/services.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

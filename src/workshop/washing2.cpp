@@ -4,6 +4,10 @@
 
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/tweens.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {
