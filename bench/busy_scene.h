@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/world.h"
 
 namespace dig::bench {
 

@@ -12,6 +12,7 @@
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/world.h"
 
 namespace dig::bench {
 namespace {

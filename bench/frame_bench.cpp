@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "busy_scene.h"
+#include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/sdl/sdl_backend.h"
 

@@ -12,6 +12,7 @@
 #include "app/session.h"
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
+#include "platform/services.h"
 
 namespace dig::bench {
 

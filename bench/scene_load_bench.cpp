@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "game_run.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/scene_plan.h"
+#include "platform/world.h"
 
 namespace dig::bench {
 namespace {

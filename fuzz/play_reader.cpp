@@ -6,7 +6,9 @@
 #include "app/player.h"
 #include "app/session.h"
 #include "fuzz_support.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/world.h"
 
 namespace {
 dig::Engine& engine() {

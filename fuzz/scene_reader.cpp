@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "fuzz_support.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 

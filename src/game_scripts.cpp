@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "platform/engine.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

@@ -6,6 +6,7 @@
 #include "game_support.h"
 #include "platform/backend.h"
 #include "platform/draw.h"
+#include "platform/services.h"
 
 namespace dig::test {
 namespace {

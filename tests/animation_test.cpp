@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -9,6 +9,8 @@
 
 #include "game_support.h"
 #include "guide/autoplay.h"
+#include "platform/prefs.h"
+#include "platform/world.h"
 #include "restless_child.h"
 #include "test_support.h"
 

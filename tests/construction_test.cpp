@@ -5,6 +5,8 @@
 #include "flow/ConstructionManager2.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "platform/services.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 
 namespace dig::test {

@@ -91,14 +91,6 @@ Match jump(const std::string& obj, float x, float y, float seconds) {
   return {{"obj", obj}, {"kind", "jump"}, {"to", {x, y, 0}}, {"dur", seconds}, {"power", 500}, {"jumps", 1}};
 }
 
-// The sounds played within a frame of time t, in order.
-std::vector<std::string> soundsAt(GameRun& run, double t) {
-  std::vector<std::string> out;
-  for (auto& e : run.events("sound"))
-    if (std::abs(e["t"].get<double>() - t) < kFrame) out.push_back(e["clip"]);
-  return out;
-}
-
 // Plays a whole decoration: the lawn at 2.5 s, then every decoration step once the prompt is up
 // (at once after a step that keeps it). Returns the time of each tap.
 std::vector<double> decorate(GameRun& run, const HouseCase& c) {
@@ -183,11 +175,7 @@ TEST(Decoration, EveryHousePlaysItsLawnAndItsGardenStepByStep) {
         expected.push_back({t, 1, "active", shown(tapTarget, true), prompts});
         expected.push_back(
             {t, 1, "particle", {{"obj", "Site/Effects/taskComplete"}, {"action", "play"}}, cheers});
-        auto heard = soundsAt(run, t + 1);
-        ASSERT_EQ(heard.size(), 3u);
-        EXPECT_EQ(heard[0].rfind("particle[", 0), 0u);
-        EXPECT_EQ(heard[1].rfind("voiceOver[", 0), 0u);
-        EXPECT_EQ(heard[2], "enter");
+        expectCheerSoundsAt(run, t + 1);
         ++prompts;
         ++cheers;
       } else {

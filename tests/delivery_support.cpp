@@ -88,6 +88,11 @@ double playAndCheckDelivery(GameRun& run, const Delivery& d) {
                       {last, 4, "active", {{"obj", loading}, {"on", true}}},
                   });
   expectTimeline(run, timeline);
+  // Every step but the last is cheered as its parts land; the last is cheered by the job's end, with
+  // the win and the truck leaving.
+  for (size_t i = 0; i + 1 < d.steps.size(); ++i) expectCheerSoundsAt(run, clicks[i] + 1.5);
+  EXPECT_EQ(soundsAt(run, last + 1.5), std::vector<std::string>{}) << "no cheer as the last parts land";
+  EXPECT_EQ(soundsAt(run, last + 2), (std::vector<std::string>{"levelComplete", "truckExit"}));
 
   // Every throw, in the table's order: the part, where it lands, how long it flies, from which tap.
   auto jumps = matching(run, "tween", {{"kind", "jump"}});

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"
+#include "platform/trace.h"
 #include "test_support.h"
 
 namespace dig::test {

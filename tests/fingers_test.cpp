@@ -5,6 +5,8 @@
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
 #include "workshop/Assembling2.h"
 
 namespace dig::test {

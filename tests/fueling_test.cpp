@@ -59,8 +59,10 @@ struct Pump {
 
 TEST(FuelingArrival, TheTruckDrivesToItsStopThenTheNozzleCanBeTaken) {
   Pump pump(false);
-  // Too early: the nozzle's button is still off.
-  ASSERT_EQ(pump.run.play("wait 3\ntap fueling2.pumpNozel\nwait 4.2"), 0);
+  // Too early: the nozzle's button is still off, and drawn dimmed.
+  ASSERT_EQ(pump.run.play("wait 3"), 0);
+  expectDimmed(pump.run, kPumpNozzle, true);
+  ASSERT_EQ(pump.run.play("tap fueling2.pumpNozel\nwait 4.2"), 0);
   auto drive = matching(pump.run, "tween", {{"obj", kTruck}, {"kind", "localMove"}});
   ASSERT_EQ(drive.size(), 1u);
   Vec3 stop = pump.run.at(kLane + "/StopPoint").localPosition();
@@ -78,6 +80,7 @@ TEST(FuelingArrival, TheTruckDrivesToItsStopThenTheNozzleCanBeTaken) {
   EXPECT_EQ(timesOf(pump.run, "active", shown(kPanel + "/NozzleHint", true)), parked);
   EXPECT_EQ(timesOf(pump.run, "loop", {{"source", "truckIdle"}, {"action", "play"}}), parked);
   EXPECT_EQ(timesOf(pump.run, "enabled", enabled("Button", kPumpNozzle, true)), parked);
+  expectDimmed(pump.run, kPumpNozzle, false);
 
   pump.takeNozzle();
   EXPECT_TRUE(pump.run.at(kNozzleAtTruck).activeSelf());

@@ -2,6 +2,8 @@
 
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "platform/prefs.h"
+#include "platform/world.h"
 #include "washing_support.h"
 
 namespace dig::test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -9,6 +10,10 @@
 #include "app/player.h"
 #include "app/session.h"
 #include "flow/SelectionManager2.h"
+#include "platform/components.h"
+#include "platform/draw.h"
+#include "platform/services.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {
@@ -121,6 +126,51 @@ void expectTimeline(GameRun& run, const std::vector<Expected>& steps) {
     ASSERT_GT(t.size(), s.nth) << what;
     EXPECT_NEAR(t[s.nth] - s.base, s.after, kFrame) << what;
   }
+}
+
+std::optional<Color> drawnColor(GameRun& run, const std::string& target) {
+  GameObject& o = run.at(target);
+  const Image* img = o.get<Image>();
+  if (!img) return std::nullopt;
+  Affine at = o.worldMatrix();
+  for (const DrawItem& it : buildDrawList(run.engine).items)
+    if (it.sprite == img->sprite() && it.transform.tx == at.tx && it.transform.ty == at.ty) return it.color;
+  return std::nullopt;
+}
+
+void expectDimmed(GameRun& run, const std::string& target, bool dimmed) {
+  auto drawn = drawnColor(run, target);
+  ASSERT_TRUE(drawn) << target << " is not drawn";
+  Color own = run.at(target).get<Image>()->color();
+  if (!dimmed) {
+    EXPECT_EQ(*drawn, own) << target;
+    return;
+  }
+  EXPECT_LT(drawn->r, own.r) << target;
+  EXPECT_LT(drawn->g, own.g) << target;
+  EXPECT_LT(drawn->b, own.b) << target;
+  EXPECT_LT(drawn->a, own.a) << target;
+}
+
+std::vector<std::string> soundsAt(GameRun& run, double t) {
+  std::vector<std::string> out;
+  for (auto& e : run.events("sound"))
+    if (std::abs(e["t"].get<double>() - t) < kFrame) out.push_back(e["clip"]);
+  return out;
+}
+
+void expectCheerSoundsAt(GameRun& run, double t) {
+  auto oneOf = [](const std::string& clip, const std::string& list, int count) {
+    for (int i = 0; i < count; ++i)
+      if (clip == list + "[" + std::to_string(i) + "]") return true;
+    return false;
+  };
+  auto heard = soundsAt(run, t);
+  std::string all = nlohmann::json(heard).dump() + " at " + std::to_string(t);
+  ASSERT_EQ(heard.size(), 3u) << all;
+  EXPECT_TRUE(oneOf(heard[0], "particle", 22)) << all;
+  EXPECT_TRUE(oneOf(heard[1], "voiceOver", 29)) << all;
+  EXPECT_EQ(heard[2], "enter") << all;
 }
 
 }  // namespace dig::test

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "guide/keys.h"
 #include "platform/engine.h"
+#include "platform/world.h"
 
 namespace dig::test {
 
@@ -63,6 +65,17 @@ struct Expected {
   size_t nth = 0;
 };
 void expectTimeline(GameRun& run, const std::vector<Expected>& steps);
+
+// The colour an object's picture is drawn with in the frame as it stands; none when it isn't drawn.
+std::optional<Color> drawnColor(GameRun& run, const std::string& target);
+// Drawn dimmed: darker and fainter than its picture's own colour.
+void expectDimmed(GameRun& run, const std::string& target, bool dimmed);
+
+// The sounds played within a frame of time t, in order.
+std::vector<std::string> soundsAt(GameRun& run, double t);
+// A step's cheer as heard at time t: a sparkle's sound and a voice's praise, each one of its list,
+// then the placing sound, and nothing else in that frame.
+void expectCheerSoundsAt(GameRun& run, double t);
 
 // In the workshop: skips the assembly with its next control, fuels the truck and follows it to
 // the building site. Returns the play's exit code (0 once the site has loaded).

@@ -5,6 +5,7 @@
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "platform/world.h"
 #include "site_support.h"
 #include "washing_support.h"
 

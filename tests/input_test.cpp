@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/input.h"
+#include "platform/services.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -9,6 +9,10 @@
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/prefs.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

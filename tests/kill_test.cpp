@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/prefs.h"
+#include "platform/trace.h"
 #include "test_support.h"
 
 namespace dig::test {

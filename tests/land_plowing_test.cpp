@@ -7,6 +7,7 @@
 #include "flow/Rotator.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "platform/world.h"
 #include "site_support.h"
 #include "test_support.h"
 

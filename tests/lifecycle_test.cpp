@@ -2,6 +2,8 @@
 
 #include "platform/components.h"
 #include "platform/loader.h"
+#include "platform/trace.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -3,6 +3,7 @@
 #include "ads/AdCaller.h"
 #include "flow/Loading2.h"
 #include "game_support.h"
+#include "platform/services.h"
 
 namespace dig::test {
 namespace {

@@ -11,6 +11,7 @@
 #include "activities/structure/StructureHouse.h"
 #include "flow/Rotator.h"
 #include "game_support.h"
+#include "platform/trace.h"
 #include "site_support.h"
 #include "test_support.h"
 

@@ -9,6 +9,8 @@
 #include "flow/MySplashScene.h"
 #include "game_support.h"
 #include "platform/components.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
 #include "sound/SoundManager2.h"
 
 namespace dig::test {

@@ -3,6 +3,7 @@
 #include "activities/finishing/PaintingHouse.h"
 #include "delivery_support.h"
 #include "flow/SelectionManager2.h"
+#include "platform/prefs.h"
 #include "washing_support.h"
 
 namespace dig::test {

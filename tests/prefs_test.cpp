@@ -12,6 +12,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/prefs.h"
+#include "platform/trace.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -3,7 +3,10 @@
 #include "platform/components.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/world.h"
 
 namespace dig::test {
 

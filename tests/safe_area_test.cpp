@@ -2,6 +2,8 @@
 
 #include "flow/SafeAreaDetection.h"
 #include "game_support.h"
+#include "platform/input.h"
+#include "platform/world.h"
 
 namespace dig::test {
 namespace {

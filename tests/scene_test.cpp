@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/loader.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "game_support.h"
+#include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/draw.h"
 #include "platform/sdl/mesh.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -5,6 +5,11 @@
 #include "flow/RewardedVideoAdCaller.h"
 #include "flow/SelectionManager2.h"
 #include "game_support.h"
+#include "platform/components.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig::test {
 namespace {
@@ -133,6 +138,23 @@ TEST_F(SelectionTest, ARecordWrittenElsewhereOpensItsButtonTheNextTimeThePanelOp
   EXPECT_FALSE(takesTaps(button(1, 3)));
   run->play("tap " + button(1, 2) + "\nwait 0.1");
   EXPECT_EQ(S::sceneNum, 2);
+}
+
+TEST_F(SelectionTest, ALockedLevelIsDrawnDimmedUntilItOpens) {
+  open();
+  openHouse1();
+  // Only the first sub-level of a new game is open; every other one's button is locked.
+  for (int place = 1; place <= 9; ++place) {
+    SCOPED_TRACE("level " + std::to_string(place));
+    EXPECT_EQ(takesTaps(button(1, place)), place == 1);
+    expectDimmed(*run, button(1, place), place != 1);
+  }
+  // The wash opens the second; the panel shows it at full colour the next time it opens.
+  run->engine.prefs().set("AdButton", 1);
+  run->play("tap Canvas/LevelSelectionPanel/Frame/Back\nwait 0.1");
+  openHouse1();
+  expectDimmed(*run, button(1, 2), false);
+  expectDimmed(*run, button(1, 3), true);
 }
 
 TEST_F(SelectionTest, EveryLockIsNamedAfterTheRecordOfTheSubLevelBeforeIt) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sequence.h"
 #include "test_support.h"
 
 namespace dig::test {
@@ -59,6 +64,68 @@ TEST_F(SequenceTest, TimedInvocationCallsADeclaredMethodLater) {
   EXPECT_TRUE(Probe::log.empty());
   g.frames(1);
   EXPECT_EQ(Probe::log, (std::vector<std::string>{"child:poke@61"}));
+}
+
+Sequence noteAfter(Probe* p, float seconds) {
+  co_await dig::wait(seconds);
+  p->note("due");
+}
+
+Sequence callAfter(float seconds, std::function<void()> f) {
+  co_await dig::wait(seconds);
+  f();
+}
+
+TEST(SequenceTiming, ResumesInTheFrameItIsDueAndNeverInTheFrameThatAsked) {
+  // Where a wait is asked for: a script's update, before the frame's sequences run; another
+  // sequence's step, while they run; a tap, between two frames (the frame that asked is the last
+  // one stepped). A wait that is due at once still waits for the next frame.
+  enum class From { Update, Step, Tap };
+  const struct {
+    From from;
+    const char* name;
+    float seconds;
+    long framesLater;
+  } cases[] = {
+      {From::Update, "update", 0, 1},
+      {From::Update, "update", 1 / 60.f, 1},
+      {From::Update, "update", 2.5f / 60, 3},
+      {From::Step, "step", 0, 1},
+      {From::Step, "step", 1 / 60.f, 1},
+      {From::Step, "step", 2.5f / 60, 3},
+      {From::Tap, "tap", 0, 1},
+      {From::Tap, "tap", 1 / 60.f, 1},
+      {From::Tap, "tap", 2.5f / 60, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.seconds * 60) + " frames' time");
+    TestGame g;
+    g.load("First");
+    g.frames(1);
+    Probe& root = g.script<Probe>("Root");
+    long asked = -1;
+    auto ask = [&] {
+      asked = g.engine.frame();
+      root.startSequence("due", noteAfter(&root, c.seconds));
+    };
+    Probe::log.clear();
+    if (c.from == From::Update) {
+      root.then = ask;
+      g.frames(1);
+    } else if (c.from == From::Step) {
+      root.startSequence("asks", callAfter(0.05f, ask));
+    } else {
+      g.frames(2);
+      root.then = ask;
+      g.tap("Canvas/Front");
+    }
+    g.frames(10);
+    ASSERT_GT(asked, 0);
+    std::vector<std::string> due;
+    for (auto& e : Probe::log)
+      if (e.find(":due@") != std::string::npos) due.push_back(e);
+    EXPECT_EQ(due, (std::vector<std::string>{"root:due@" + std::to_string(asked + c.framesLater)}));
+  }
 }
 
 Sequence hideSelfThenGoOn(Probe* p) {

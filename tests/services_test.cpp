@@ -4,6 +4,10 @@
 #include <sstream>
 
 #include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/trace.h"
 #include "test_support.h"
 
 namespace dig::test {

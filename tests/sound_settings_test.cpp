@@ -5,6 +5,7 @@
 #include "game_support.h"
 #include "platform/audio_mix.h"
 #include "platform/backend.h"
+#include "platform/prefs.h"
 #include "platform/window_pause.h"
 #include "test_support.h"
 

@@ -1,5 +1,10 @@
 #include "test_support.h"
 
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/script_registry.h"
+#include "platform/world.h"
+
 #include <unistd.h>
 
 #include <filesystem>

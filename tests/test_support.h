@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/script.h"
+#include "platform/world.h"
 
 namespace dig::test {
 
@@ -27,6 +30,8 @@ class Probe : public Script {
   float speed = 0;
   std::vector<Binding> onPing;
   std::vector<ThrowStep> steps;
+  // Run once by the next update or Ping, for a test that acts from inside a frame or from a tap.
+  std::function<void()> then;
 
   void declare(Fields& f) override {
     f.field("label", &label);
@@ -36,7 +41,10 @@ class Probe : public Script {
     f.field("speed", &speed);
     f.field("onPing", &onPing);
     f.field("steps", &steps);
-    f.methodString("Ping", [this](const std::string& s) { note("ping " + s); });
+    f.methodString("Ping", [this](const std::string& s) {
+      note("ping " + s);
+      runThen();
+    });
     f.method("Poke", [this] { note("poke"); });
   }
   void note(const std::string& what) {
@@ -50,6 +58,10 @@ class Probe : public Script {
   }
   void update() override {
     if (logUpdates) note("update");
+    runThen();
+  }
+  void runThen() {
+    if (then) std::exchange(then, nullptr)();
   }
   void onDisable() override { note("disable"); }
   using Script::invoke;

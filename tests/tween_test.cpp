@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/tweens.h"
+#include "platform/world.h"
 #include "test_support.h"
 
 namespace dig::test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/SelectionManager2.h"
+#include "platform/components.h"
 #include "workshop/ApplicatorListener.h"
 
 namespace dig::test {

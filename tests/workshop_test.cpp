@@ -5,6 +5,7 @@
 
 #include "game_support.h"
 #include "platform/components.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 #include "workshop/ApplicatorListener.h"
 #include "workshop/Assembling2.h"

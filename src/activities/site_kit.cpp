@@ -10,6 +10,8 @@
 #include "flow/Rotator.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/sequence.h"
+#include "platform/tweens.h"
 #include "sound/SoundManager2.h"
 
 namespace dig::site {

@@ -1,6 +1,7 @@
 #include "ads/AdCaller.h"
 
 #include "platform/engine.h"
+#include "platform/services.h"
 
 namespace dig {
 

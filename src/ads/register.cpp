@@ -1,7 +1,7 @@
 #include "ads/AdCaller.h"
 #include "ads/RewardedAdAdapter.h"
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

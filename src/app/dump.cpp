@@ -1,8 +1,13 @@
 #include "app/dump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/fields_json.h"
+#include "platform/input.h"
+#include "platform/trace.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_memory.h"
+#include "platform/services.h"
 
 using namespace dig;
 

@@ -6,14 +6,20 @@
 #include <iostream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/dump.h"
 #include "platform/backend.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/loader.h"
 #include "platform/script.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
 #include "platform/value_reader.h"
+#include "platform/world.h"
 
 namespace dig {
 

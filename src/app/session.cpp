@@ -9,9 +9,15 @@
 #include "flow/SelectionManager2.h"
 #include "guide/autoplay.h"
 #include "guide/keys.h"
+#include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+#include "platform/trace.h"
+#include "platform/world.h"
 #include "sound/SoundSettings.h"
 
 namespace dig {

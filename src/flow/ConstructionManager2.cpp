@@ -3,6 +3,8 @@
 #include "flow/Loading2.h"
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
+#include "platform/services.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

@@ -2,6 +2,8 @@
 
 #include "ads/AdCaller.h"
 #include "platform/engine.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -2,6 +2,8 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

@@ -1,6 +1,9 @@
 #include "flow/MySplashScene.h"
 
 #include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -2,6 +2,7 @@
 
 #include "flow/SafeAreaDetection.h"
 #include "platform/engine.h"
+#include "platform/services.h"
 
 namespace dig {
 

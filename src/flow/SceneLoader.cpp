@@ -1,6 +1,7 @@
 #include "flow/SceneLoader.h"
 
 #include "platform/engine.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -2,6 +2,8 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/services.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

@@ -11,7 +11,7 @@
 #include "flow/SceneLoader.h"
 #include "flow/SelectionManager2.h"
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "flow/GrownUpHold.h"
 #include "flow/SelectionManager2.h"
 #include "guide/screens.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/trace.h"
+#include "platform/world.h"
 #include "workshop/washing2.h"
 
 namespace dig {

@@ -8,6 +8,10 @@
 #include "guide/autoplay.h"
 #include "guide/screens.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -9,7 +9,9 @@
 #include "flow/SelectionManager2.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/script.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/assets.h"
+#include "platform/audio_mix.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/trace.h"
 
 namespace dig {
 

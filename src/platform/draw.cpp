@@ -6,10 +6,15 @@
 #include <thread>
 #include <utility>
 
+#include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/scene_preview.h"
 #include "platform/script.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -1,43 +1,29 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <string>
-
-#include "platform/assets.h"
-#include "platform/audio_mix.h"
-#include "platform/backend.h"
-#include "platform/input.h"
-#include "platform/keys.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/sequence.h"
-#include "platform/services.h"
-#include "platform/trace.h"
-#include "platform/tweens.h"
-#include "platform/world.h"
 
 namespace dig {
 
-class Script;
+class Ads;
+class Analytics;
+class App;
+class Assets;
+class AudioMix;
+class AudioOut;
+class Contacts;
+class Input;
+class Keys;
+class PreferenceStore;
+class Random;
+class Scheduler;
+class ScriptRegistry;
+class Trace;
+class Tweens;
+class World;
+struct ScreenMapping;
 
-// Scripts register by class name; scene data names the class.
-class ScriptRegistry {
- public:
-  using Factory = std::function<std::unique_ptr<Script>()>;
-  template <class T>
-  void add() {
-    factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
-  }
-  std::unique_ptr<Script> create(const std::string& name) const;
-  bool has(const std::string& name) const { return factories_.count(name) > 0; }
-
- private:
-  std::map<std::string, Factory> factories_;
-};
-
-// One run of the game: the clock, the world and every service the scripts reach.
+// One run of the game: the clock, the world and every service the scripts reach. The services are
+// only named here, so that a script includes the few it uses and a change to one rebuilds only them.
 class Engine {
  public:
   Engine();
@@ -58,24 +44,24 @@ class Engine {
   // True while a full-screen advertisement holds the scene still.
   bool held() const { return held_; }
 
-  World& world() { return world_; }
-  Scheduler& scheduler() { return scheduler_; }
-  Tweens& tweens() { return tweens_; }
-  Input& input() { return input_; }
-  Keys& keys() { return keys_; }
-  Contacts& contacts() { return contacts_; }
-  Trace& trace() { return trace_; }
-  PreferenceStore& prefs() { return prefs_; }
-  Analytics& analytics() { return analytics_; }
-  Ads& ads() { return ads_; }
-  App& app() { return app_; }
-  Random& random() { return random_; }
-  Assets& assets() { return assets_; }
-  ScriptRegistry& scripts() { return scripts_; }
+  World& world() { return *world_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  Tweens& tweens() { return *tweens_; }
+  Input& input() { return *input_; }
+  Keys& keys() { return *keys_; }
+  Contacts& contacts() { return *contacts_; }
+  Trace& trace() { return *trace_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  Analytics& analytics() { return *analytics_; }
+  Ads& ads() { return *ads_; }
+  App& app() { return *app_; }
+  Random& random() { return *random_; }
+  Assets& assets() { return *assets_; }
+  ScriptRegistry& scripts() { return *scripts_; }
   // The sound every source goes through: the back end behind the parent's sound switches.
-  AudioMix& audio() { return audio_; }
-  void setAudio(std::unique_ptr<AudioOut> a) { audio_.setBackEnd(std::move(a)); }
-  ScreenMapping screen() const { return {app_.screenWidth(), app_.screenHeight()}; }
+  AudioMix& audio() { return *audio_; }
+  void setAudio(std::unique_ptr<AudioOut> a);
+  ScreenMapping screen() const;
 
  private:
   void hold(bool on);
@@ -85,21 +71,21 @@ class Engine {
   double sceneTime_ = 0;
   long sceneFrame_ = 0;
   bool held_ = false;
-  Trace trace_;
-  Assets assets_;
-  ScriptRegistry scripts_;
-  AudioMix audio_;
-  PreferenceStore prefs_;
-  Analytics analytics_;
-  Ads ads_;
-  App app_;
-  Random random_;
-  Scheduler scheduler_;
-  Tweens tweens_;
-  Input input_;
-  Keys keys_;
-  Contacts contacts_;
-  World world_;  // last: its objects go before the services they use
+  std::unique_ptr<Trace> trace_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<ScriptRegistry> scripts_;
+  std::unique_ptr<AudioMix> audio_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Ads> ads_;
+  std::unique_ptr<App> app_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<Tweens> tweens_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Keys> keys_;
+  std::unique_ptr<Contacts> contacts_;
+  std::unique_ptr<World> world_;  // last: its objects go before the services they use
 };
 
 }  // namespace dig

@@ -1,5 +1,7 @@
 #include "platform/fields_json.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/script.h"
 #include "platform/trace.h"
 

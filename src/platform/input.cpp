@@ -6,6 +6,8 @@
 #include "platform/components.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace dig {
 

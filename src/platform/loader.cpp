@@ -11,10 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/scene_plan.h"
 #include "platform/script.h"
+#include "platform/script_registry.h"
+#include "platform/world.h"
 
 namespace dig {
 

@@ -1,6 +1,8 @@
 #include "platform/object.h"
 
 #include "platform/engine.h"
+#include "platform/trace.h"
+#include "platform/world.h"
 
 namespace dig {
 

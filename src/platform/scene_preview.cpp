@@ -2,9 +2,14 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/loader.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include "platform/engine.h"
+#include "platform/sequence.h"
 
 namespace dig {
 

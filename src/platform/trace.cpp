@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/fields_json.h"
 #include "platform/object.h"
 #include "platform/script.h"
@@ -45,7 +47,7 @@ bool Trace::open(const std::string& file, std::string& error) {
   return true;
 }
 
-void Trace::write(const char* ev, nlohmann::json fields) {
+void Trace::write(const char* ev, const nlohmann::json& fields) {
   if (!out_) return;
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["t"] = std::round(now_ * 1000.0) / 1000.0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/math.h"
 
@@ -24,7 +24,7 @@ class Trace {
   bool open(const std::string& file, std::string& error);
   bool on() const { return out_ != nullptr; }
   void close();
-  void write(const char* ev, nlohmann::json fields);
+  void write(const char* ev, const nlohmann::json& fields);
 
   void active(const GameObject& o, bool shown);
   void enabled(const GameObject& o, const std::string& comp, bool isOn);

@@ -1,4 +1,5 @@
 #include "platform/value_reader.h"
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <charconv>

@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/script.h"
+#include "platform/sequence.h"
+#include "platform/trace.h"
 #include "platform/value_reader.h"
 
 namespace dig {

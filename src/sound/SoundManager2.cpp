@@ -2,7 +2,12 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+#include "platform/world.h"
 
 namespace dig {
 

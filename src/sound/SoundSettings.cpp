@@ -1,6 +1,8 @@
 #include "sound/SoundSettings.h"
 
+#include "platform/audio_mix.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

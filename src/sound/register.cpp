@@ -1,5 +1,5 @@
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 #include "sound/SoundManager2.h"
 #include "sound/SoundSettings.h"
 

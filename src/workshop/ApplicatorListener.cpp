@@ -2,6 +2,8 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/tweens.h"
 #include "sound/SoundManager2.h"
 #include "workshop/Assembling2.h"
 

@@ -1,6 +1,7 @@
 // The washing tools' half of ApplicatorListener: how each tool looks while it is dragged, and what
 // it does to the things on the truck it touches.
 #include "platform/engine.h"
+#include "platform/tweens.h"
 #include "sound/SoundManager2.h"
 #include "workshop/ApplicatorListener.h"
 #include "workshop/washing2.h"

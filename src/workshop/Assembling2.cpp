@@ -1,6 +1,8 @@
 #include "workshop/Assembling2.h"
 
 #include "platform/engine.h"
+#include "platform/tweens.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

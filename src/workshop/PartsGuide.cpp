@@ -2,6 +2,8 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/tweens.h"
 #include "workshop/ApplicatorListener.h"
 
 namespace dig {

@@ -5,6 +5,7 @@
 
 #include "flow/Rotator.h"
 #include "platform/engine.h"
+#include "platform/tweens.h"
 #include "sound/SoundManager2.h"
 #include "workshop/Assembling2.h"
 

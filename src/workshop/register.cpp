@@ -1,5 +1,5 @@
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 #include "workshop/ApplicatorListener.h"
 #include "workshop/Assembling2.h"
 #include "workshop/AssemblingManager2.h"

@@ -4,6 +4,11 @@
 
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/tweens.h"
+#include "platform/world.h"
 #include "sound/SoundManager2.h"
 #include "workshop/ApplicatorListener.h"
 

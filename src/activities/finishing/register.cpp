@@ -1,7 +1,7 @@
 #include "activities/finishing/DecoreHouse.h"
 #include "activities/finishing/PaintingHouse.h"
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

@@ -2,6 +2,7 @@
 
 #include "activities/site_kit.h"
 #include "platform/engine.h"
+#include "platform/services.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {

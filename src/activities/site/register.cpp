@@ -7,7 +7,7 @@
 #include "activities/site/holeMaking2.h"
 #include "activities/site/stoneRemoving2.h"
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

@@ -2,7 +2,7 @@
 #include "activities/structure/RodFilling2.h"
 #include "activities/structure/StructureHouse.h"
 #include "game_scripts.h"
-#include "platform/engine.h"
+#include "platform/script_registry.h"
 
 namespace dig {
 

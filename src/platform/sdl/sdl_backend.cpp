@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_renderer.h"
 

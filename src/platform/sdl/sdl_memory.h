@@ -2,12 +2,12 @@
 
 namespace dig {
 
-// SDL's memory, through functions of the game's own. Its big blocks (pictures and textures; a
-// screenful is 8 MB) are mappings of their own, given back to the system when freed. While the game
-// starts they are asked to sit on large pages, where the system gives them on request: the first
-// frame otherwise spends milliseconds faulting its pictures in 4 KB at a time. Once a first frame has
-// been drawn nothing more is asked for: a large page taken during play costs more to clear than it
-// saves, and would stall the frame that makes a screen-sized texture.
+// Every big block (pictures and textures; a screenful is 8 MB) is a mapping of its own, given back
+// to the system when freed. SDL's memory goes through functions of the game's own: while the game
+// starts, its big blocks are asked to sit on large pages, where the system gives them on request:
+// the first frame otherwise spends milliseconds faulting its pictures in 4 KB at a time. Once a
+// first frame has been drawn nothing more is asked for: a large page taken during play costs more
+// to clear than it saves, and would stall the frame that makes a screen-sized texture.
 // Called first, before anything else of SDL.
 void useGameMemoryForSdl();
 void firstFrameDrawn();

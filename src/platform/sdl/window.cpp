@@ -9,13 +9,19 @@
 #include <emscripten.h>
 #endif
 
+#include "platform/assets.h"
+#include "platform/audio_mix.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/prefs.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services.h"
 #include "platform/window_pause.h"
 
 namespace dig {
