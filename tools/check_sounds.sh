@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the generated clips in assets/sounds/:
-#  - every clip is WAV, mono, 22050 Hz, 16-bit signed PCM, and the folder stays under 4 MB;
-#  - every machine loop joins its end to its start without a click or bump.
+#  - every clip is Ogg Vorbis, mono, 22050 Hz, and the folder stays under 1 MB;
+#  - every machine loop, as decoded, joins its end to its start without a click or bump.
 # Prints one line per loop; exits non-zero if anything is wrong.
 #
 # The seam is judged by wrapping the loop around (last sample followed by the
@@ -16,17 +16,17 @@ cd "$(dirname "$0")/../assets/sounds"
 LOOPS=(petrolFill demolish grassCutting truckIdle cementMixing treeCutting blower)
 status=0
 
-for f in *.wav; do
-  fmt="$(soxi -t "$f") $(soxi -c "$f") $(soxi -r "$f") $(soxi -b "$f") $(soxi -e "$f")"
-  if [ "$fmt" != "wav 1 22050 16 Signed Integer PCM" ]; then
+for f in *; do
+  fmt="$(soxi -t "$f") $(soxi -c "$f") $(soxi -r "$f") $(soxi -e "$f")"
+  if [ "$fmt" != "vorbis 1 22050 Vorbis" ]; then
     echo "FORMAT $f: $fmt"; status=1
   fi
 done
-total=$(cat ./*.wav | wc -c)
-if [ "$total" -ge $((4 * 1024 * 1024)) ]; then echo "SIZE assets/sounds is $total bytes (limit 4 MB)"; status=1; fi
+total=$(cat ./* | wc -c)
+if [ "$total" -ge $((1024 * 1024)) ]; then echo "SIZE assets/sounds is $total bytes (limit 1 MB)"; status=1; fi
 
 for name in "${LOOPS[@]}"; do
-  f=$name.wav
+  f=$name.ogg
   if [ ! -f "$f" ]; then echo "MISSING $f"; status=1; continue; fi
   len=$(soxi -D "$f")
   if ! awk "BEGIN { exit !($len >= 2 && $len <= 4) }"; then

@@ -4,7 +4,8 @@
 #   tools/make_sounds.sh          (needs sox, and festival with festvox-us-slt-hts for the
 #                                  voices, see scripts/setup; without them espeak-ng speaks)
 #
-# Output format: WAV, mono, 22050 Hz, 16-bit signed PCM.
+# Output format: Ogg Vorbis (quality 5), mono, 22050 Hz, encoded from 16-bit signed PCM; a clip is
+# a sixth of its WAV and sounds the same, and the game's mixer decodes it once, as it loads.
 # One-shots are normalised to -3 dBFS peak, machine loops to -6 dBFS so they
 # sit under the one-shots, voices to -3 dBFS.
 #
@@ -30,12 +31,16 @@ cd "$(dirname "$0")/.."
 OUT=assets/sounds
 SR=22050
 mkdir -p "$OUT"
+rm -f "$OUT"/*.ogg "$OUT"/*.wav
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
 SOX=(sox -R -D -V1)
 FLOAT=(-e floating-point -b 32)
 FINAL=(-r "$SR" -c 1 -b 16 -e signed-integer)
+
+# encode PCM NAME : the finished 16-bit clip, written as the game's Ogg Vorbis file.
+encode() { "${SOX[@]}" "$1" -C 5 "$OUT/$2.ogg"; }
 
 calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
 
@@ -95,7 +100,8 @@ bell() {
 }
 # oneshot IN NAME : final one-shot: tiny fades so it never clicks, -3 dBFS peak.
 oneshot() {
-  "${SOX[@]}" "$1" "${FINAL[@]}" "$OUT/$2.wav" fade q 0.003 -0 0.012 gain -n -3
+  "${SOX[@]}" "$1" "${FINAL[@]}" "$T/final.wav" fade q 0.003 -0 0.012 gain -n -3
+  encode "$T/final.wav" "$2"
 }
 # cycle RAW OUT LOOP EFFECTS... : repeat the raw cycle (LOOP seconds), run the
 # effects over the repeats and keep the settled fourth of five cycles.
@@ -110,7 +116,8 @@ cycle() {
 loop() {
   local raw=$1 name=$2 len=$3; shift 3
   cycle "$raw" "$T/loop_cycle.wav" "$len" "$@"
-  "${SOX[@]}" "$T/loop_cycle.wav" "${FINAL[@]}" "$OUT/$name.wav" gain -n -6
+  "${SOX[@]}" "$T/loop_cycle.wav" "${FINAL[@]}" "$T/final.wav" gain -n -6
+  encode "$T/final.wav" "$name"
 }
 
 # Deterministic pseudo random numbers for scattering events: rnd N sets R to 0..N-1.
@@ -455,7 +462,8 @@ for i in "${!PHRASES[@]}"; do
     fx "$T/ve.wav" "$T/ve2.wav" trim 0 1.95
     mv "$T/ve2.wav" "$T/ve.wav"
   fi
-  "${SOX[@]}" "$T/ve.wav" "${FINAL[@]}" "$OUT/$name.wav" fade q 0.003 -0 0.06 gain -n -3
+  "${SOX[@]}" "$T/ve.wav" "${FINAL[@]}" "$T/final.wav" fade q 0.003 -0 0.06 gain -n -3
+  encode "$T/final.wav" "$name"
 done
 
-echo "make_sounds: wrote $(find "$OUT" -name '*.wav' | wc -l) clips to $OUT"
+echo "make_sounds: wrote $(find "$OUT" -name '*.ogg' | wc -l) clips to $OUT"

@@ -34,5 +34,8 @@ function(dig_web_programs)
   dig_web_program(dig-and-build-web -sEXPORTED_RUNTIME_METHODS=['FS','ENV'] -lidbfs.js -sEXIT_RUNTIME=0
                   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
                   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes" ${_fonts})
+  # The data file is packed as the page's program links: a changed sprite, clip or scene links it again.
+  file(GLOB_RECURSE _data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/scenes/*)
+  set_target_properties(dig-and-build-web PROPERTIES LINK_DEPENDS "${_data}")
   dig_web_program(dig-and-build-node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 endfunction()

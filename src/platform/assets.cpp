@@ -30,6 +30,14 @@ bool isSafeRelativeName(const std::string& name) {
 
 std::string defaultDataRoot() {
   if (const char* d = std::getenv("DIG_AND_BUILD_DATA"); d && *d) return d;
+#if defined(DIG_INSTALLED_DATA) && defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Installed, the data sits at a fixed place beside the binary's folder (/usr/games and
+  // /usr/share/games/dig-and-build), wherever the game is started from.
+  std::error_code e;
+  fs::path bin = fs::read_symlink("/proc/self/exe", e).parent_path();
+  fs::path installed = (bin / DIG_INSTALLED_DATA).lexically_normal();
+  if (!e && fs::is_regular_file(installed / "scenes" / "build.json", e)) return installed.string();
+#endif
 #ifdef DIG_DATA_DIR
   return DIG_DATA_DIR;
 #else

@@ -32,7 +32,8 @@ class Assets {
 
 // Only plain names: letters, digits, '_', '-', ' ', '(', ')', '.', with '/' between parts, and no "..".
 bool isSafeRelativeName(const std::string& name);
-// The folder holding the running binary's data: $DIG_AND_BUILD_DATA, or the source tree it was built from.
+// The folder holding the running binary's data: $DIG_AND_BUILD_DATA, the data installed beside the
+// binary's folder, or the source tree it was built from.
 std::string defaultDataRoot();
 
 }  // namespace dig

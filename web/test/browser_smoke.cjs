@@ -1,34 +1,88 @@
-// Opens the built site in Debian's chromium at a tablet's size and plays it with real taps and
-// clicks: the privacy notice, the play control, house 1, a level opened by a rewarded advert, then
-// after a reload sub-level 1. Checks that sound starts at the first tap, that the canvas draws the
-// game letterboxed, that what the game stores survives the reload, and that full screen waits for a tap.
+// Opens the built site, served by web/serve.py, in Debian's chromium at a tablet's size, under a
+// tablet's rule for sound (none before a gesture the page is given), and plays it with real taps
+// only: the privacy notice, the play control, house 1, a level opened by a rewarded advert, then
+// after a reload sub-level 1. Checks that the server sends the gzipped files, that sound starts at
+// the first tap, that the canvas draws the game letterboxed, that what the game stores survives the
+// reload, that full screen waits for a tap; then, with the server gone, that the game plays offline
+// and comes back from a lost WebGL context; that a new version served takes over; and that without
+// WebGL, at two device pixels to the CSS pixel, the picture fills the canvas and taps land.
 //
 //   node browser_smoke.cjs SITE_DIR NODE_GAME_JS OUT_DIR
 // (puppeteer-core comes from NODE_PATH.)
 "use strict";
 const fs = require("fs");
 const http = require("http");
+const net = require("net");
 const os = require("os");
 const path = require("path");
-const { execFileSync } = require("child_process");
+const zlib = require("zlib");
+const { execFileSync, spawn } = require("child_process");
 const puppeteer = require("puppeteer-core");
 
 const [siteDir, nodeGame, outDir] = process.argv.slice(2);
 const W = 1024, H = 768;
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const rel = new URL(req.url, "http://x").pathname.slice(1) || "index.html";
-    const file = path.join(siteDir, path.normalize(rel).replace(/^(\.\.[/\\])+/, ""));
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
+// The game's own server (scripts/serve-web) serving dir on a port of its own; resolves once it listens.
+function serve(dir) {
+  const child = spawn("python3", [path.join(__dirname, "..", "serve.py"), "0", dir],
+                      { stdio: ["ignore", "pipe", "ignore"] });
+  return new Promise((ok, fail) => {
+    child.stdout.on("data", (d) => {
+      const m = /127\.0\.0\.1:(\d+)/.exec(String(d));
+      if (m) ok(Object.assign(child, { port: Number(m[1]) }));
     });
+    child.on("exit", (code) => fail(new Error(`the server stopped (${code})`)));
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+function stop(server) {
+  return new Promise((ok) => {
+    if (!server || server.exitCode !== null || server.signalCode !== null) return ok();
+    server.removeAllListeners("exit");
+    server.on("exit", ok);
+    server.kill();
+  });
+}
+
+// The one address the browser knows (the service worker belongs to it), passed on to whichever
+// server is behind it; with none, every connection is cut, as with no network at all.
+async function front() {
+  const f = { behind: null };
+  f.server = net.createServer((socket) => {
+    if (!f.behind) return socket.destroy();
+    const upstream = net.connect(f.behind.port, "127.0.0.1");
+    socket.pipe(upstream).pipe(socket);
+    const close = () => { socket.destroy(); upstream.destroy(); };
+    socket.on("error", close);
+    upstream.on("error", close);
+  });
+  await new Promise((ok) => f.server.listen(0, "127.0.0.1", ok));
+  f.port = f.server.address().port;
+  return f;
+}
+// A file's headers and body length as the server sends them, with or without gzip accepted.
+function fetchFile(port, name, acceptGzip) {
+  return new Promise((ok, fail) => {
+    const headers = acceptGzip ? { "Accept-Encoding": "gzip, deflate, br" } : {};
+    http.get({ host: "127.0.0.1", port, path: `/${name}`, headers }, (res) => {
+      let bytes = 0;
+      res.on("data", (d) => (bytes += d.length));
+      res.on("end", () => ok({ headers: res.headers, bytes }));
+    }).on("error", fail);
+  });
+}
+
+// The site as a newer build would be: the same files under another version.
+function nextVersion(dir) {
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), "dig-site-next-"));
+  const version = /const VERSION = "([^"]+)"/.exec(fs.readFileSync(path.join(dir, "sw.js"), "utf8"))[1];
+  const newer = version + "-next";
+  for (const f of fs.readdirSync(dir)) fs.copyFileSync(path.join(dir, f), path.join(next, f));
+  for (const f of ["sw.js", "index.html"]) {
+    const text = fs.readFileSync(path.join(dir, f), "utf8").split(version).join(newer);
+    fs.writeFileSync(path.join(next, f), text);
+    fs.writeFileSync(path.join(next, f + ".gz"), zlib.gzipSync(text));
+  }
+  return { dir: next, version, newer };
 }
 
 // Where the controls are at this screen size, from the same game run headless under node.
@@ -67,7 +121,9 @@ function controlRects() {
 async function launch() {
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", `--window-size=${W},${H}`,
-                "--autoplay-policy=user-gesture-required"];
+                "--autoplay-policy=document-user-activation-required",
+                // WebGL from the software rasteriser, as the game's context loss is tested on it.
+                "--enable-unsafe-swiftshader"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
     executablePath: "/usr/bin/chromium", headless: true, args, ignoreDefaultArgs: ["--headless"],
@@ -76,9 +132,17 @@ async function launch() {
 }
 
 // A page whose game writes its trace to the console; `until` waits for a trace event.
-async function open(browser, base) {
+// `scale`: device pixels to a CSS pixel; `noWebGL`: the browser has no WebGL to give.
+async function open(browser, base, { scale = 1, noWebGL = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: W, height: H, hasTouch: true });
+  await page.setViewport({ width: W, height: H, hasTouch: true, deviceScaleFactor: scale });
+  if (noWebGL)
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+      };
+    });
   const events = [];
   const waiting = [];
   page.on("console", (m) => {
@@ -93,6 +157,14 @@ async function open(browser, base) {
   });
   page.on("pageerror", (e) => console.log(`browser: ${e.message}`));
   page.events = events;
+  // Looks into the page without counting as a gesture of the user's, as puppeteer's evaluate would.
+  const cdp = await page.createCDPSession();
+  page.peek = async (expression) => {
+    const { result, exceptionDetails } = await cdp.send("Runtime.evaluate", {
+      expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  };
   page.until = (what, match, seconds = 60) => {
     const seen = events.find(match);
     if (seen) return Promise.resolve(seen);
@@ -116,9 +188,10 @@ const scene = (name) => (e) => e.ev === "scene" && e.name === name;
 const pause = (s) => new Promise((ok) => setTimeout(ok, s * 1000));
 
 // Colours of a screenshot, counted in the page: a drawn game has many, the letterbox bars one.
-async function colourStats(browser, png) {
+// `quarter`: only the lower right quarter of the game's picture is counted.
+async function colourStats(browser, png, { scale = 1, quarter = false } = {}) {
   const page = await browser.newPage();
-  const stats = await page.evaluate(async (data, w, h) => {
+  const stats = await page.evaluate(async (data, w, h, quarter) => {
     const img = new Image();
     img.src = "data:image/png;base64," + data;
     await img.decode();
@@ -129,8 +202,8 @@ async function colourStats(browser, png) {
     const px = g.getImageData(0, 0, w, h).data;
     const top = new Set(), buckets = new Map();
     const canvasTop = Math.round((h - w * 9 / 16) / 2);
-    for (let y = 0; y < h; ++y)
-      for (let x = 0; x < w; ++x) {
+    for (let y = quarter ? h / 2 : 0; y < h; ++y)
+      for (let x = quarter ? w / 2 : 0; x < w; ++x) {
         const i = 4 * (y * w + x);
         const key = (px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | px[i + 2] >> 4;
         if (y < canvasTop - 2) top.add(key);
@@ -140,7 +213,7 @@ async function colourStats(browser, png) {
     const total = counts.reduce((a, b) => a + b, 0);
     return { barColours: top.size, colours: counts.filter((n) => n > total / 1000).length,
              largest: counts[0] / total };
-  }, png.toString("base64"), W, H);
+  }, png.toString("base64"), W * scale, H * scale, quarter);
   await page.close();
   return stats;
 }
@@ -150,32 +223,83 @@ function check(ok, what) {
   console.log(`ok: ${what}`);
 }
 
+const soundState = (page) => page.peek("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state");
+
+// How the canvas looks now: drawn, or blank (the page's background only).
+async function canvasStats(browser, page, name, options = {}) {
+  const png = await page.screenshot({ path: path.join(outDir, `${name}.png`) });
+  const stats = await colourStats(browser, png, options);
+  console.log(`colours of ${name}: ${JSON.stringify(stats)}`);
+  return stats;
+}
+const drawn = (stats) => stats.colours >= 12 && stats.largest < 0.6;
+
 async function main() {
   const rects = controlRects();
-  const server = await serve();
-  const base = `http://127.0.0.1:${server.address().port}`;
+  const site = await front();
+  const port = site.port;
+  const base = `http://127.0.0.1:${port}`;
+  site.behind = await serve(siteDir);
   const browser = await launch();
   try {
-    // A first visit: real taps through the notice and the menu; level 2 opened by its advert.
+    const packed = await fetchFile(port, "dig-and-build-web.wasm", true);
+    const plain = await fetchFile(port, "dig-and-build-web.wasm", false);
+    check(packed.headers["content-encoding"] === "gzip" && packed.headers["content-type"] === "application/wasm" &&
+            !plain.headers["content-encoding"] && packed.bytes < plain.bytes,
+          `the server sends the gzipped wasm when it is accepted (${packed.bytes} bytes, else ${plain.bytes})`);
+
+    // A first visit: taps through the notice and the menu; level 2 opened by its advert.
     const page = await open(browser, base);
+    check(await page.peek(`document.querySelector("#loading img").decode().then(
+                             () => document.querySelector("#loading img").naturalWidth > 0)`),
+          "the loading screen's picture is drawn");
     await page.until("the privacy notice", (e) => e.ev === "active" && e.obj === "Canvas/PrivacyPanel" && e.on);
     await pause(1);
+    const before = await soundState(page);
+    check(before === "suspended", `no sound before the first tap (${before})`);
     await page.touchscreen.tap(rects.accept.x, rects.accept.y);
     await page.until("the notice accepted", (e) => e.ev === "pref" && e.key === "PrivacyAccepted");
-    check(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state)
-            === "running", "sound runs from the first tap");
-    const toLevels = async () => {
+    await pause(0.2);
+    check(await soundState(page) === "running", "sound runs from the first tap");
+    const toHouses = async () => {
       await pause(0.5);
       await page.touchscreen.tap(rects.play.x, rects.play.y);
       await page.until("the house screen", scene("HouseSelectionScene"));
       await pause(1);
-      await page.mouse.click(rects.house.x, rects.house.y);
+    };
+    const toLevels = async () => {
+      await toHouses();
+      await page.touchscreen.tap(rects.house.x, rects.house.y);
       await pause(1);
     };
     await toLevels();
     await page.touchscreen.tap(rects.advert.x, rects.advert.y);
     await page.until("level 2 opened by the advert", (e) => e.ev === "pref" && e.key === "AdButton", 20);
     await pause(1);  // IndexedDB writes in the background
+    const kept = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names[0]);
+      return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+    });
+    check(kept.names.length === 1 && ["/", "/index.html", "/dig-and-build-web.data", "/dig-and-build-web.wasm",
+                                      "/manifest.webmanifest", "/icon-maskable-512.png"]
+                                       .every((f) => kept.files.includes(f)),
+          `the service worker keeps the site (${kept.names[0]}: ${kept.files.length} files)`);
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
+      const sizes = [];
+      for (const icon of m.icons) {
+        const img = new Image();
+        img.src = icon.src;
+        await img.decode();
+        sizes.push(`${icon.purpose} ${img.naturalWidth}x${img.naturalHeight}`);
+      }
+      return { display: m.display, orientation: m.orientation, sizes };
+    });
+    check(manifest.display === "fullscreen" && manifest.orientation === "landscape" &&
+            ["any 192x192", "any 512x512", "maskable 512x512"].every((s) => manifest.sizes.includes(s)),
+          `the manifest installs a full-screen app with its icons (${manifest.sizes.join(", ")})`);
 
     // The next visit: the notice stays away, the opened level stays open, and sub-level 1 draws.
     await page.load();
@@ -191,11 +315,8 @@ async function main() {
     await page.touchscreen.tap(rects.level.x, rects.level.y);
     await page.until("the workshop", scene("AssemblingScene"));
     await pause(2);
-    const png = await page.screenshot({ path: path.join(outDir, "workshop.png") });
-    const stats = await colourStats(browser, png);
-    console.log(`colours: ${JSON.stringify(stats)}`);
-    check(stats.barColours === 1 && stats.colours >= 12 && stats.largest < 0.6,
-          "the canvas draws the workshop, letterboxed");
+    const workshop = await canvasStats(browser, page, "workshop");
+    check(workshop.barColours === 1 && drawn(workshop), "the canvas draws the workshop, letterboxed");
 
     // Full screen, asked for between taps, waits for the next tap: a browser refuses it otherwise.
     const fullScreen = () => page.evaluate(() => document.fullscreenElement === Module.canvas);
@@ -206,9 +327,60 @@ async function main() {
     await page.keyboard.up("F11");
     await pause(0.5);
     check(await fullScreen(), "full screen from the next tap");
+    await page.evaluate(() => document.exitFullscreen());
+    await pause(0.5);
+
+    // Offline: the server is gone, and the game still starts and plays.
+    await stop(site.behind);
+    site.behind = null;
+    await page.load();
+    await page.until("the menu, offline", scene("MainScene"));
+    await toHouses();
+    check(true, "the game plays offline");
+
+    // The WebGL context lost leaves the canvas blank; given back, the next frame is drawn and taps land.
+    await page.evaluate(() => {
+      window.digLoseContext = Module.canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      window.digLoseContext.loseContext();
+    });
+    await pause(1);
+    check(!drawn(await canvasStats(browser, page, "context-lost")), "a lost WebGL context draws nothing");
+    await page.evaluate(() => window.digLoseContext.restoreContext());
+    await pause(1.5);
+    check(drawn(await canvasStats(browser, page, "context-restored")), "the restored context draws the game");
+    await page.touchscreen.tap(rects.house.x, rects.house.y);
+    await page.until("house 1 tapped after the restore",
+                     (e) => e.ev === "analytics" && e.names[0] === "Main_Level0" && e.t > 0, 10);
+
+    // A new version served takes over from the kept one: from the launch after the one that found it.
+    const next = nextVersion(siteDir);
+    site.behind = await serve(next.dir);
+    await page.load();
+    await page.until("the menu, finding the new version", scene("MainScene"));
+    const cacheNames = () => page.evaluate(() => caches.keys());
+    // Chromium under puppeteer takes up to a minute to fetch a new version and start its worker.
+    for (let i = 0; i < 600 && (await cacheNames()).join() !== `dig-and-build-${next.newer}`; ++i) await pause(0.2);
+    check((await cacheNames()).join() === `dig-and-build-${next.newer}`,
+          `the new version is kept in place of the old (${(await cacheNames()).join()})`);
+    await page.load();
+    await page.until("the menu of the new version", scene("MainScene"));
+    const version = await page.evaluate(() => document.querySelector("meta[name=dig-and-build-version]").content);
+    check(version === next.newer, `the next launch plays the new version (${version})`);
+    await page.close();
+
+    // Without WebGL, at two device pixels a CSS pixel: the whole canvas is drawn, and a tap lands.
+    const plainPage = await open(browser, base, { scale: 2, noWebGL: true });
+    await plainPage.until("the menu without WebGL", scene("MainScene"));
+    await pause(1.5);
+    const corner = await canvasStats(browser, plainPage, "no-webgl", { scale: 2, quarter: true });
+    check(drawn(corner), "without WebGL the game fills the canvas at two device pixels a pixel");
+    await plainPage.touchscreen.tap(rects.play.x, rects.play.y);
+    await plainPage.until("the house screen without WebGL", scene("HouseSelectionScene"), 10);
+    check(true, "without WebGL a tap lands where it is drawn");
   } finally {
     await browser.close();
-    server.close();
+    await stop(site.behind);
+    site.server.close();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include "platform/assets.h"
@@ -80,7 +81,7 @@ bool hasGraphicsDevice() {
 #endif
 }
 
-SDL_Renderer* makeWindowRenderer(SDL_Window* w, bool& vsync) {
+SDL_Renderer* makeWindowRenderer(SDL_Window* w, bool& vsync, bool& accelerated) {
   // A renderer asked for by name is SDL's to pick.
   bool software = !SDL_getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice();
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -88,17 +89,29 @@ SDL_Renderer* makeWindowRenderer(SDL_Window* w, bool& vsync) {
       software ? nullptr : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
   SDL_RendererInfo info{};
+  accelerated = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
   // SDL's software renderer says it waits for the display and doesn't: only a device's wait paces.
-  vsync = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
-          (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  vsync = accelerated && (info.flags & SDL_RENDERER_PRESENTVSYNC);
   if (r && SDL_getenv("DIG_VERBOSE"))
     std::cerr << "dig-and-build: drawing with SDL's " << info.name << " renderer\n";
   return r;
 }
 
 // Keeps the game's idea of the screen, and the pointer's pixel scale, in step with the window.
-void followSize(Engine& engine, const WindowOptions& o, SDL_Window* window, SDL_Renderer* r,
+void followSize(Engine& engine, const WindowOptions& o, SDL_Window* window, SDL_Renderer* r, bool accelerated,
                 sdl::PointerRouter& p) {
+#ifdef __EMSCRIPTEN__
+  // Without WebGL, SDL draws the picture at the window's size in CSS pixels but sizes the canvas in
+  // device pixels, so the picture would take a corner of it: the canvas holds just the picture,
+  // and the browser stretches it over the page.
+  if (!accelerated) {
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window, &cw, &ch);
+    emscripten_set_canvas_element_size("#canvas", cw, ch);
+  }
+#else
+  (void)accelerated;
+#endif
   int pw = 0, ph = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(r, &pw, &ph);
   SDL_GetWindowSize(window, &ww, &wh);
@@ -172,7 +185,7 @@ class WindowRun {
   // False, having said why, when no window could be opened.
   bool open() {
     std::string why = window_.open(options_);
-    sdlRenderer_ = why.empty() ? makeWindowRenderer(window_.get(), vsync_) : nullptr;
+    sdlRenderer_ = why.empty() ? makeWindowRenderer(window_.get(), vsync_, accelerated_) : nullptr;
     if (why.empty() && !sdlRenderer_) why = SDL_GetError();
     if (!why.empty()) {
       std::cerr << "dig-and-build: no display could be opened (" << why
@@ -185,9 +198,10 @@ class WindowRun {
     SDL_ShowWindow(window_.get());
     renderer->draw(DrawList{});
     SDL_RenderPresent(sdlRenderer_);
-    followSize(engine_, options_, window_.get(), sdlRenderer_, pointer_);
+    followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
     renderer->prefetch(buildDrawList(engine_));
     renderer_ = std::move(renderer);
+    followContextLoss();
     openSound(engine_);
     pause_.emplace(engine_.audio());
     engine_.app().setUrlOpener([](const std::string& url) {
@@ -220,6 +234,7 @@ class WindowRun {
         window_.setFullScreen(!window_.fullScreen());
     }
     if (pause_->paused()) return true;
+    if (contextRestored_) remakeRenderer();
     if (!betweenFrames_()) return false;
     Uint64 now = SDL_GetPerformanceCounter();
     if (pause_->resumed()) last_ = now;
@@ -241,7 +256,7 @@ class WindowRun {
   void windowEvent(Uint8 event) {
     switch (event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        followSize(engine_, options_, window_.get(), sdlRenderer_, pointer_);
+        followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         pause_->setFocused(false);
@@ -260,6 +275,41 @@ class WindowRun {
     }
   }
 
+#ifdef __EMSCRIPTEN__
+  // A browser may take the WebGL context away (a tablet short of memory, a sleeping graphics
+  // device) and give it back empty. Asked to, it gives it back; then the renderer is made again and
+  // redraws every texture for the next frame.
+  void followContextLoss() {
+    if (!accelerated_) return;
+    emscripten_set_webglcontextlost_callback("#canvas", this, EM_TRUE,
+                                             [](int, const void*, void*) -> EM_BOOL { return EM_TRUE; });
+    emscripten_set_webglcontextrestored_callback("#canvas", this, EM_TRUE,
+                                                 [](int, const void*, void* run) -> EM_BOOL {
+                                                   static_cast<WindowRun*>(run)->contextRestored_ = true;
+                                                   return EM_TRUE;
+                                                 });
+  }
+  void remakeRenderer() {
+    contextRestored_ = false;
+    // The old GL context goes with its renderer, and emscripten would take every handler of the
+    // canvas with it, the finger's too: they stay.
+    EM_ASM({
+      Module.digKeepHandlers = JSEvents.removeAllHandlersOnTarget;
+      JSEvents.removeAllHandlersOnTarget = function(){};
+    });
+    renderer_.reset();
+    EM_ASM({ JSEvents.removeAllHandlersOnTarget = Module.digKeepHandlers; });
+    sdlRenderer_ = makeWindowRenderer(window_.get(), vsync_, accelerated_);
+    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
+    followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
+  }
+  bool contextRestored_ = false;
+#else
+  void followContextLoss() {}
+  void remakeRenderer() {}
+  static constexpr bool contextRestored_ = false;
+#endif
+
   Engine& engine_;
   WindowOptions options_;
   std::function<bool()> betweenFrames_;
@@ -268,6 +318,7 @@ class WindowRun {
   Window window_;
   SDL_Renderer* sdlRenderer_ = nullptr;
   bool vsync_ = false;
+  bool accelerated_ = false;
   sdl::PointerRouter pointer_;
   sdl::KeyRouter keys_;
   std::optional<WindowPause> pause_;
