@@ -36,7 +36,7 @@ void PaintingHouse<House>::start() {
 template <int House>
 Sequence PaintingHouse<House>::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::arrive(engine(), truck, {backWheel, frontWheel}, tap, Indicator, count > 0);
+  site::arrive(engine(), truck, tap, Indicator, count > 0);
 }
 
 template <int House>
@@ -66,9 +66,9 @@ Sequence PaintingHouse<House>::wait1(int step) {
 template <int House>
 Sequence PaintingHouse<House>::wait2() {
   co_await dig::wait(2);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds, {backWheel, frontWheel});
+  site::driveOff(engine(), truck, kGone, kDriveSeconds);
   site::setActive(structure, false);
-  site::finishJob(engine());
+  site::finish(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

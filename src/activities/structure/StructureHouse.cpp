@@ -11,9 +11,6 @@ namespace {
 constexpr Vec3 kParked{-471, -171, 0};
 constexpr Vec3 kGone{-1657, -171, 0};
 constexpr float kDriveSeconds = 2;
-// The wheel children that carry spinners.
-constexpr int kBackWheel = 12;
-constexpr int kFrontWheel = 13;
 }  // namespace
 
 template <int House>
@@ -36,7 +33,7 @@ void StructureHouse<House>::start() {
 template <int House>
 Sequence StructureHouse<House>::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::arrive(engine(), truck, {kBackWheel, kFrontWheel}, tap, Indicator, count > 0);
+  site::arrive(engine(), truck, tap, Indicator, count > 0);
 }
 
 template <int House>
@@ -66,8 +63,8 @@ Sequence StructureHouse<House>::wait1(int step) {
 template <int House>
 Sequence StructureHouse<House>::wait2() {
   co_await dig::wait(2);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds, {kBackWheel, kFrontWheel});
-  site::finishJob(engine());
+  site::driveOff(engine(), truck, kGone, kDriveSeconds);
+  site::finish(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
