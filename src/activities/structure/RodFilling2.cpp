@@ -56,8 +56,7 @@ void RodFilling2::onClick() {
 // throw while the later rods are still in the air. After the last throw it stays away.
 Sequence RodFilling2::wait1() {
   co_await dig::wait(0.8f);
-  if (stepsRemain()) showPrompt(true);
-  site::cheer(engine());
+  site::landed(engine(), tap, Indicator, stepsRemain());
 }
 
 // The mat is laid: the truck drives off with its wheels turning, the site celebrates, and the
