@@ -11,7 +11,7 @@ Input, per house, tools/houses/houseN.json:
                  "steps": [{"throws": [[part, x, y, seconds], ...], "hide": [child, ...]}, ...],
                  "parts": [PART, ...]},
    "painting":  {"class": "PaintingHouse", "truck": "paint_house1", "parked": [x, y],
-                 "wheels": [back, front], "offset": [x, y], "lane": [x, y] (optional),
+                 "offset": [x, y], "lane": [x, y] (optional),
                  "steps": [...], "parts": [PART, ...]},
    "decorations": [[x, y], ...]}             where the decoration puts its pieces on the house
                                              (assets/sprites/houses/houseN_decoK.svg): each
@@ -329,7 +329,8 @@ def build(n, place):
     structure_panel = panel(
         [{"type": s["class"], "fields": {
             "tap": "Controls/Tap", "truck": "Carrier", "Indicator": "Controls/Hint", "loading": "Loading",
-            "structure": paths(structure, "House/Structure"), "steps": steps_field(s)}}],
+            "structure": paths(structure, "House/Structure"), "steps": steps_field(s),
+            "parked": [*CARRIER_PARKED, 0]}}],
         [site_slab.poured_slab(), truck(CARRIER, "Carrier"),
          house_container(place, [{"name": "Structure", "children": part_objects(structure, False)}]),
          controls("site/tap_build", s["class"]), LOADING])
@@ -350,7 +351,7 @@ def build(n, place):
         [{"type": p["class"], "fields": {
             "tap": "Controls/Tap", "truck": "Lane/Truck", "Indicator": "Controls/Hint", "structure": "House/Structure",
             "loading": "Loading", "paintParts": paths(paint, "House/Paint"), "steps": steps_field(p),
-            "parked": [*p["parked"], 0], "backWheel": p["wheels"][0], "frontWheel": p["wheels"][1]}}],
+            "parked": [*p["parked"], 0]}}],
         [site_slab.poured_slab(), {"name": "Lane", "position": [*lane, 0], "children": [truck(p["truck"], "Truck")]},
          house_container(place, [
              base, {"instance": f"prefabs/houses/house{n}_built.json", "name": "Structure", "overrides": [

@@ -58,11 +58,11 @@ Sequence land(Engine& engine, Weak<GameObject> thrown, Vec3 at, float seconds) {
 
 SoundManager2* sound(Engine& engine) { return SoundManager2::instance(engine); }
 
-void spinWheels(GameObject* truck, std::initializer_list<int> wheels, bool on) {
+void spinWheels(GameObject* truck, bool on) {
   if (!truck) return;
-  for (int i : wheels)
-    if (GameObject* wheel = truck->child(i))
-      if (auto* spinner = wheel->get<Rotator>()) spinner->setEnabled(on);
+  for (const auto& piece : truck->children())
+    if (piece->name().starts_with("wheel_"))
+      if (auto* spinner = piece->get<Rotator>()) spinner->setEnabled(on);
 }
 
 void silenceEngine(GameObject* truck) {
@@ -162,26 +162,15 @@ void celebrate() {
   }
 }
 
-void idle(Engine& engine, GameObject* truck) {
+void park(Engine& engine, GameObject* truck) {
+  spinWheels(truck, false);
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
   silenceEngine(truck);
   breathe(truck, true);
 }
 
-void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels) {
-  spinWheels(truck, wheels, false);
-  idle(engine, truck);
-}
-
-void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
-          GameObject* hint) {
-  park(engine, truck, wheels);
-  offerHandle(handle, hint, true);
-}
-
-void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* tap,
-            GameObject* hint, bool begun) {
-  park(engine, truck, wheels);
+void arrive(Engine& engine, GameObject* truck, GameObject* tap, GameObject* hint, bool begun) {
+  park(engine, truck);
   if (!begun) showPrompt(tap, hint, true);
 }
 
@@ -190,12 +179,12 @@ void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest) {
   cheer(engine);
 }
 
-void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels) {
+void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds) {
   driveTo(engine, truck, to, seconds);
-  spinWheels(truck, wheels, true);
+  spinWheels(truck, true);
 }
 
-void finishJob(Engine& engine) {
+void finish(Engine& engine) {
   celebrate();
   if (SoundManager2* s = sound(engine)) {
     s->PlaylevelWinSound();

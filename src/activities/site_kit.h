@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <vector>
 
 #include "platform/math.h"
@@ -21,9 +20,10 @@ namespace site {
 // The live sound manager, or null in a scene without one.
 SoundManager2* sound(Engine& engine);
 
-// Turns the spinners on the truck's wheel children at these indices on or off; a child that is
-// missing, or has no spinner, is passed over.
-void spinWheels(GameObject* truck, std::initializer_list<int> wheels, bool on);
+// Turns the spinners on the truck's wheels on or off. The wheels are the truck's own children named
+// "wheel_..." in its data, so no job needs to know where they sit among its pieces; a wheel
+// without a spinner is passed over.
+void spinWheels(GameObject* truck, bool on);
 // The truck's own engine sound gives way to the site's idle loop once it stands.
 void silenceEngine(GameObject* truck);
 // A drive: the truck stops breathing and sets off for the spot.
@@ -63,26 +63,22 @@ void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject
 void settle(Script& job, GameObject* part);
 // A step well done: the small celebration, a sparkle, a word of praise and the placing click.
 void cheer(Engine& engine);
-// The director's two celebrations, the task's then the level's.
+// The director's two celebrations, the task's then the level's, for a job that plays its own
+// sounds of leaving.
 void celebrate();
 
-// The standing truck's own engine sound gives way to the site's idle loop, and it breathes.
-void idle(Engine& engine, GameObject* truck);
-// The truck stands: its wheels stop and the site's idle loop takes over from its own engine sound.
-void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels);
-// The same, and then the prompt (a handle and its hint) comes.
-void park(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* handle,
-          GameObject* hint);
+// The truck stands: its wheels stop, the site's idle loop takes over from its own engine sound,
+// and it breathes.
+void park(Engine& engine, GameObject* truck);
 // A truck sets off with its wheels turning.
-void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds, std::initializer_list<int> wheels);
+void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds);
 // The job is done as the truck leaves: the celebrations, the win, and the truck's exit heard as
 // the idle loop ends.
-void finishJob(Engine& engine);
+void finish(Engine& engine);
 
 // A delivery truck has parked beside the house; the prompt comes up unless a tap that got through
 // on the way has already begun the job, whose step brings it back when it ends.
-void arrive(Engine& engine, GameObject* truck, std::initializer_list<int> wheels, GameObject* tap,
-            GameObject* hint, bool begun);
+void arrive(Engine& engine, GameObject* truck, GameObject* tap, GameObject* hint, bool begun);
 // A delivery step's parts are landing: the site cheers, and the prompt comes back unless a later
 // step has begun meanwhile.
 void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest);

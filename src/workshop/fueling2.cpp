@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "flow/Rotator.h"
+#include "activities/site_kit.h"
 #include "platform/engine.h"
 #include "platform/tweens.h"
 #include "sound/SoundManager2.h"
@@ -64,12 +64,6 @@ void fueling2::runMachine(bool on) {
   if (auto* anim = machine ? machine->get<AnimationController>() : nullptr) anim->setEnabled(on);
 }
 
-void fueling2::spinWheels(bool on) {
-  for (int i : {5, 6})
-    if (GameObject* wheel = activeTruck ? activeTruck->child(i) : nullptr)
-      if (auto* r = wheel->get<Rotator>()) r->setEnabled(on);
-}
-
 // Runs when the fueling panel first shows: the truck the workshop director showed rolls up to
 // its stopping point beside the pump.
 void fueling2::start() {
@@ -92,7 +86,7 @@ void fueling2::start() {
 // The truck has stopped: its engine ticks over and the hand points at the nozzle.
 Sequence fueling2::wait() {
   co_await dig::wait(kDriveInSeconds);
-  spinWheels(false);
+  site::spinWheels(activeTruck, false);
   if (nozelIndicator) nozelIndicator->setActive(true);
   if (auto* s = SoundManager2::instance(engine())) s->PlayTruckIdleSound();
   if (auto* b = pumpNozel ? pumpNozel->get<Button>() : nullptr) b->setEnabled(true);
@@ -166,7 +160,7 @@ void fueling2::OnReleasePump() {
 Sequence fueling2::wait1() {
   co_await dig::wait(1);
   if (activeTruck) engine().tweens().localMove(*activeTruck, kDrivenOff, kDriveOffSeconds);
-  spinWheels(true);
+  site::spinWheels(activeTruck, true);
   if (auto* s = SoundManager2::instance(engine())) {
     s->PlayTruckExitSound();
     s->StopTruckIdleSound();

@@ -52,7 +52,6 @@ class fueling2 : public Script {
   Image* controlImage() const;
   void showFlow(bool on);
   void runMachine(bool on);
-  void spinWheels(bool on);
 
   float currCountdownValue = 0;
   int count = 0;

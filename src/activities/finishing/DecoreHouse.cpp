@@ -38,8 +38,7 @@ void DecoreHouse<House>::start() {
 template <class House>
 Sequence DecoreHouse<House>::wait() {
   co_await dig::wait(2);
-  spinWheels(false);
-  site::idle(engine(), truck);
+  site::park(engine(), truck);
   site::showPrompt(tap, Indicator, true);
 }
 
@@ -75,8 +74,7 @@ void DecoreHouse<House>::playStep(const ThrowStep& step) {
 template <class House>
 Sequence DecoreHouse<House>::wait1() {
   co_await dig::wait(1);
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  spinWheels(true);
+  site::driveOff(engine(), truck, kGone, kDriveSeconds);
   co_await dig::wait(1);
   site::enableAnimation(grassRoll, true);
   site::setActive(grass, true);
@@ -100,21 +98,10 @@ Sequence DecoreHouse<House>::wait2() {
 template <class House>
 Sequence DecoreHouse<House>::finish() {
   co_await dig::wait(1);
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  spinWheels(true);
-  site::celebrate();
-  if (auto* s = site::sound(engine())) {
-    s->PlaylevelWinSound();
-    s->StopTruckIdleSound();
-    s->PlayTruckExitSound();
-  }
+  site::driveOff(engine(), truck, kGone, kDriveSeconds);
+  site::finish(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
-}
-
-template <class House>
-void DecoreHouse<House>::spinWheels(bool on) {
-  site::spinWheels(truck, {House::kWheels[0], House::kWheels[1]}, on);
 }
 
 // The six rolls are the first six children of `grassRoll`; what follows them is the lawn.

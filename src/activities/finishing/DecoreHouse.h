@@ -45,7 +45,6 @@ class DecoreHouse : public Script {
   Sequence finish();
 
   void playStep(const ThrowStep& step);
-  void spinWheels(bool on);
   std::vector<GameObject*> rolls() const;
 
   int count = 0;
@@ -56,20 +55,17 @@ struct DecoreHouse1Layout {
   static constexpr const char* kName = "DecoreHouse1";
   static constexpr bool kLoadingBeforeLawn = true;
   static constexpr std::array kGardenLoad{6, 7, 8, 9, 10};
-  static constexpr std::array kWheels{12, 13};
   static constexpr const char* kEnd = "wait3";
 };
 struct DecoreHouse2Layout {
   static constexpr const char* kName = "DecoreHouse2";
   static constexpr bool kLoadingBeforeLawn = false;
   static constexpr std::array kGardenLoad{6, 7, 8, 9, 10, 11};
-  static constexpr std::array kWheels{13, 14};
   static constexpr const char* kEnd = "wait3";
 };
 struct SmallGardenLayout {
   static constexpr bool kLoadingBeforeLawn = false;
   static constexpr std::array kGardenLoad{6, 7, 5};
-  static constexpr std::array kWheels{9, 10};
   // No step of these houses ends with a cheer, so the end takes the second sequence's name.
   static constexpr const char* kEnd = "wait2";
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activities/delivery.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -13,7 +14,7 @@ inline constexpr const char* kPaintingHouseNames[] = {"PaintingHouse", "Painting
 // throws the next group of painted pieces from its cargo onto the house. When the last has landed
 // the bare structure goes, so only the painted house remains; the truck drives off and the
 // loading screen leads on to the wash. The four houses differ only in scene data (the parking
-// spot, the wheels and the step table), so one script serves them all, each under its own house's
+// spot and the step table), so one script serves them all, each under its own house's
 // class name: PaintingHouse<1> is "PaintingHouse", PaintingHouse<2> "PaintingHouse1", and so on.
 template <int House>
 class PaintingHouse : public Script {
@@ -30,10 +31,8 @@ class PaintingHouse : public Script {
   // One entry a tap: the paint parts it throws, where they land and how long they fly, and the
   // load pieces that go from the truck.
   std::vector<ThrowStep> steps;
-  // Where the truck stands beside this house, and the truck's children that carry the wheel spinners.
+  // Where the truck stands beside this house.
   Vec3 parked;
-  int backWheel = 0;
-  int frontWheel = 0;
 
   void declare(Fields& f) override;
   void start() override;
@@ -41,14 +40,12 @@ class PaintingHouse : public Script {
 
   // How many steps the taps have played; read by tests and the driver, never set from outside.
   int taps() const { return count; }
+  const std::vector<GameObject*>& parts() const { return paintParts; }
+  // Once painted, the bare structure beneath goes, so only the painted house remains.
+  GameObject* uncovered() const { return structure; }
 
  private:
-  Sequence wait();
-  Sequence wait1(int step);
-  Sequence wait2();
-
-  int lastStep() const { return static_cast<int>(steps.size()); }
-
+  site::Delivery<PaintingHouse> round{*this};
   int count = 0;
 };
 

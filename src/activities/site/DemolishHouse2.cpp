@@ -49,8 +49,7 @@ void DemolishHouse2::start() {
 // to press.
 Sequence DemolishHouse2::wait() {
   co_await dig::wait(2);
-  spinWheels(false);
-  site::idle(engine(), truck);
+  site::park(engine(), truck);
   offerHandle(true);
 }
 
@@ -91,9 +90,8 @@ Sequence DemolishHouse2::wait6() {
   if (auto* s = site::sound(engine())) s->StopdemolishSound();
   site::playState(truck, "truck9");
   co_await dig::wait(1.5f);
-  site::driveTo(engine(), truck, kGone, kDriveOutSeconds);
-  spinWheels(true);
-  site::finishJob(engine());
+  site::driveOff(engine(), truck, kGone, kDriveOutSeconds);
+  site::finish(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
@@ -111,8 +109,6 @@ void DemolishHouse2::endStrike() {
   site::playTweenAnimations(house, false);
   if (dustParticle) dustParticle->stop();
 }
-
-void DemolishHouse2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
 void DemolishHouse2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 

@@ -41,7 +41,6 @@ class DemolishHouse2 : public Script {
   void startStrike();
   void endStrike();
   // The back and front wheels (children 4 and 5) turn only while the truck moves.
-  void spinWheels(bool on);
   void offerHandle(bool on);
 
   int count = 0;

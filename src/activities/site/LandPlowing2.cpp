@@ -35,8 +35,7 @@ Sequence LandPlowing2::wait() {
   co_await dig::wait(0.3f);
   playGrass("grass");
   co_await dig::wait(1);
-  spinWheels(false);
-  site::idle(engine(), truck);
+  site::park(engine(), truck);
   offerHandle(true);
 }
 
@@ -45,7 +44,7 @@ void LandPlowing2::onClickHandle() {
   count = old + 1;
   if (old == 0) {
     // First pass: the plough cuts the tall grass down.
-    spinWheels(true);
+    site::spinWheels(truck, true);
     playGrass("grass1");
     playTruck("plowgrass");
     enableTruckAnimation(true);
@@ -56,7 +55,7 @@ void LandPlowing2::onClickHandle() {
   // No else: the first pass has just left the count at 1, so one press never plays both passes.
   if (count == 2) {
     // Second pass: the field is turned into furrows.
-    spinWheels(true);
+    site::spinWheels(truck, true);
     playTruck("plowgrass1");
     playGrass("grass2");
     if (auto* s = site::sound(engine())) s->PlayGrassCuttingSound();
@@ -70,7 +69,7 @@ void LandPlowing2::onClickHandle() {
 // The first pass is done: the tractor stands, the cutter falls quiet, the handle is back.
 Sequence LandPlowing2::wait1() {
   co_await dig::wait(6);
-  spinWheels(false);
+  site::spinWheels(truck, false);
   if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
   offerHandle(true);
 }
@@ -82,13 +81,11 @@ Sequence LandPlowing2::wait2() {
   // The plowing animation lets go of the tractor before the drive-off moves it.
   enableTruckAnimation(false);
   site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  site::finishJob(engine());
+  site::finish(engine());
   if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void LandPlowing2::spinWheels(bool on) { site::spinWheels(truck, {5, 6}, on); }
 
 void LandPlowing2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 

@@ -31,7 +31,6 @@ class LandPlowing2 : public Script {
   Sequence wait2();
 
   // The back and front wheels (children 5 and 6) turn only while the tractor moves.
-  void spinWheels(bool on);
   // The prompt: the hand hint and the handle's button come and go together.
   void offerHandle(bool on);
   void playGrass(const char* state);

@@ -121,8 +121,8 @@ void TreeCutting2::driveOut() {
 }
 
 void TreeCutting2::spinWheels(bool on) {
-  site::spinWheels(truck, {10, 11}, on);
-  site::spinWheels(loader, {5, 6}, on);
+  site::spinWheels(truck, on);
+  site::spinWheels(loader, on);
 }
 
 }  // namespace dig

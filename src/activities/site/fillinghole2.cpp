@@ -42,7 +42,8 @@ void fillinghole2::start() {
 // its engine ticking over and the hand shows where to press.
 Sequence fillinghole2::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::park(engine(), truck, {4, 5}, handle, Indicator);
+  site::park(engine(), truck);
+  site::offerHandle(handle, Indicator, true);
 }
 
 void fillinghole2::onClickHandle() {
@@ -77,8 +78,7 @@ Sequence fillinghole2::settle(Load load, bool fetchRock) {
   co_await dig::wait(kEmptied);
   site::enableChildImage(truck, load.child, false);
   co_await dig::wait(kPullAway);
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  spinWheels(true);
+  site::driveOff(engine(), truck, kGone, kDriveSeconds);
   if (fetchRock) {
     // The idle loop runs on through the trip: the tipper is only away for a moment.
     co_await dig::wait(kTurnBack);
@@ -87,12 +87,10 @@ Sequence fillinghole2::settle(Load load, bool fetchRock) {
     startSequence("wait", wait());
     co_return;
   }
-  site::finishJob(engine());
+  site::finish(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void fillinghole2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
 void fillinghole2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 

@@ -44,7 +44,6 @@ class fillinghole2 : public Script {
   void tip(const char* state, const char* sequence, Sequence step);
   Load mudLoad() const { return {mud, 0}; }
   Load rockLoad() const { return {rock, 1}; }
-  void spinWheels(bool on);
   void offerHandle(bool on);
 
   int count = 0;

@@ -33,7 +33,8 @@ void holeMaking2::start() {
 // The digger rolls up and stands with its engine ticking over; the hand shows where to press.
 Sequence holeMaking2::wait() {
   co_await dig::wait(kDriveInSeconds);
-  site::park(engine(), truck, {5, 6}, handle, Indicator);
+  site::park(engine(), truck);
+  site::offerHandle(handle, Indicator, true);
 }
 
 void holeMaking2::onClickHandle() {
@@ -67,16 +68,14 @@ Sequence holeMaking2::wait3() {
   co_await dig::wait(kBite);
   site::playState(holeAt(1), "hole2");
   co_await dig::wait(3);
-  spinWheels(true);
+  site::spinWheels(truck, true);
   site::driveTo(engine(), truck, kGone, kDriveOutSeconds);
-  site::finishJob(engine());
+  site::finish(engine());
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
 
 GameObject* holeMaking2::holeAt(size_t entry) const { return entry < hole.size() ? hole[entry] : nullptr; }
-
-void holeMaking2::spinWheels(bool on) { site::spinWheels(truck, {5, 6}, on); }
 
 void holeMaking2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 

@@ -35,7 +35,6 @@ class holeMaking2 : public Script {
 
   void dig(const char* sequence, Sequence step);
   GameObject* holeAt(size_t entry) const;
-  void spinWheels(bool on);
   void offerHandle(bool on);
 
   int count = 0;

@@ -34,8 +34,7 @@ void stoneRemoving2::start() {
 
 Sequence stoneRemoving2::wait() {
   co_await dig::wait(kDriveSeconds);
-  spinWheels(false);
-  site::idle(engine(), truck);
+  site::park(engine(), truck);
   site::offerHandle(truck, handle, Indicator, true);
 }
 
@@ -72,14 +71,12 @@ Sequence stoneRemoving2::wait2() {
   stopScoop();
   switchPatch(1, 2);
   co_await dig::wait(2);
-  spinWheels(true);
-  site::finishJob(engine());
+  site::spinWheels(truck, true);
+  site::finish(engine());
   site::driveTo(engine(), truck, kGone, kDriveSeconds);
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void stoneRemoving2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
 void stoneRemoving2::stopScoop() {
   if (stoneParticle) stoneParticle->stop();

@@ -36,7 +36,6 @@ class stoneRemoving2 : public Script {
   Sequence wait2();
 
   // The wheels are the loader's children 4 and 5.
-  void spinWheels(bool on);
   // The burst of dust and pebbles while the bucket bites, and the mixer-like rumble with it.
   void stopScoop();
   // The patch changes from the look of entry `from` to that of entry `to`.

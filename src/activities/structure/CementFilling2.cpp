@@ -32,8 +32,7 @@ void CementFilling2::start() {
 // the lever is offered, unless cement already pours, whose own end offers it.
 Sequence CementFilling2::wait() {
   co_await dig::wait(1);
-  spinWheels(false);
-  site::idle(engine(), truck);
+  site::park(engine(), truck);
   if (count == 0) offerHandle(true);
 }
 
@@ -77,8 +76,7 @@ Sequence CementFilling2::wait2() {
   site::setActive(particleCement, false);
   if (auto* s = site::sound(engine())) s->StopCementMixingSound();
   co_await dig::wait(1);
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  spinWheels(true);
+  site::driveOff(engine(), truck, kGone, kDriveSeconds);
   site::celebrate();
   if (auto* s = site::sound(engine())) {
     s->PlayTruckExitSound();
@@ -88,8 +86,6 @@ Sequence CementFilling2::wait2() {
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void CementFilling2::spinWheels(bool on) { site::spinWheels(truck, {4, 5}, on); }
 
 void CementFilling2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 

@@ -32,7 +32,6 @@ class CementFilling2 : public Script {
   Sequence wait2();
 
   // The wheels (children 4 and 5) turn only while the mixer moves.
-  void spinWheels(bool on);
   void offerHandle(bool on);
 
   int count = 0;

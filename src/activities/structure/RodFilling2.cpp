@@ -32,8 +32,7 @@ void RodFilling2::start() {
 // throw, unless a throw somehow came first, whose own end brings the prompt back.
 Sequence RodFilling2::wait() {
   co_await dig::wait(2);
-  spinWheels(false);
-  site::idle(engine(), truck);
+  site::park(engine(), truck);
   if (count == 0) showPrompt(true);
 }
 
@@ -57,22 +56,19 @@ void RodFilling2::onClick() {
 // throw while the later rods are still in the air. After the last throw it stays away.
 Sequence RodFilling2::wait1() {
   co_await dig::wait(0.8f);
-  if (stepsRemain()) showPrompt(true);
-  site::cheer(engine());
+  site::landed(engine(), tap, Indicator, stepsRemain());
 }
 
 // The mat is laid: the truck drives off with its wheels turning, the site celebrates, and the
 // loading screen leads on to the wash.
 Sequence RodFilling2::wait2() {
   co_await dig::wait(2);
-  spinWheels(true);
-  site::finishJob(engine());
+  site::spinWheels(truck, true);
+  site::finish(engine());
   site::driveTo(engine(), truck, kGone, kDriveSeconds);
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void RodFilling2::spinWheels(bool on) { site::spinWheels(truck, {9, 10}, on); }
 
 void RodFilling2::showPrompt(bool on) { site::showPrompt(tap, Indicator, on); }
 

@@ -35,7 +35,6 @@ class RodFilling2 : public Script {
   Sequence wait2();
 
   // The wheels (children 9 and 10) turn only while the truck moves.
-  void spinWheels(bool on);
   void showPrompt(bool on);
   bool stepsRemain() const { return static_cast<size_t>(count) < steps.size(); }
 

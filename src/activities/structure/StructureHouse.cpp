@@ -1,20 +1,8 @@
 #include "activities/structure/StructureHouse.h"
 
-#include "activities/site_kit.h"
-#include "platform/engine.h"
 #include "sound/SoundManager2.h"
 
 namespace dig {
-
-namespace {
-// Where the carrier stands beside the house, and where it drives off to, in its parent's units.
-constexpr Vec3 kParked{-471, -171, 0};
-constexpr Vec3 kGone{-1657, -171, 0};
-constexpr float kDriveSeconds = 2;
-// The wheel children that carry spinners.
-constexpr int kBackWheel = 12;
-constexpr int kFrontWheel = 13;
-}  // namespace
 
 template <int House>
 void StructureHouse<House>::declare(Fields& f) {
@@ -24,52 +12,24 @@ void StructureHouse<House>::declare(Fields& f) {
   f.field("loading", &loading);
   f.field("structure", &structure);
   f.field("steps", &steps);
+  f.field("parked", &parked);
   f.method("OnClick", [this] { OnClick(); });
 }
 
+// The carrier backs up to its spot beside the house; the prompt comes once it stands.
 template <int House>
 void StructureHouse<House>::start() {
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
-  startSequence("wait", wait());
+  round.start();
 }
 
-template <int House>
-Sequence StructureHouse<House>::wait() {
-  co_await dig::wait(kDriveSeconds);
-  site::arrive(engine(), truck, {kBackWheel, kFrontWheel}, tap, Indicator, count > 0);
-}
-
+// Each tap throws the next group of parts; after the last the carrier drives off and the loading
+// screen leads on.
 template <int House>
 void StructureHouse<House>::OnClick() {
   ++count;
-  if (count <= lastStep()) {
-    site::deliver(*this, steps[static_cast<size_t>(count - 1)], structure, truck, tap, Indicator);
-    if (count < lastStep())
-      startSequence("wait1", wait1(count));
-    else
-      startSequence("wait2", wait2());
-  }
+  if (count <= round.lastStep()) round.play(count);
   // Every tap clicks, even one after the house stands.
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
-}
-
-// The parts are landing: the prompt comes back while its slowest part is still in the air, unless
-// a later step has already begun.
-template <int House>
-Sequence StructureHouse<House>::wait1(int step) {
-  co_await dig::wait(1.5f);
-  site::landed(engine(), tap, Indicator, count == step);
-}
-
-// The structure stands: the carrier drives off empty, the site cheers, and the loading screen
-// leads on to the wash.
-template <int House>
-Sequence StructureHouse<House>::wait2() {
-  co_await dig::wait(2);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds, {kBackWheel, kFrontWheel});
-  site::finishJob(engine());
-  co_await dig::wait(2);
-  site::setActive(loading, true);
 }
 
 template class StructureHouse<1>;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activities/delivery.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -28,6 +29,8 @@ class StructureHouse : public Script {
   // One entry a tap: the parts it throws, where they land and how long they fly, and the load
   // pieces that go from the carrier.
   std::vector<ThrowStep> steps;
+  // Where the carrier stands beside the house.
+  Vec3 parked;
 
   void declare(Fields& f) override;
   void start() override;
@@ -35,14 +38,12 @@ class StructureHouse : public Script {
 
   // How many taps have come so far; read by tests and the driver, never set from outside.
   int taps() const { return count; }
+  const std::vector<GameObject*>& parts() const { return structure; }
+  // The structure covers nothing, so nothing goes as the carrier leaves.
+  GameObject* uncovered() const { return nullptr; }
 
  private:
-  Sequence wait();
-  Sequence wait1(int step);
-  Sequence wait2();
-
-  int lastStep() const { return static_cast<int>(steps.size()); }
-
+  site::Delivery<StructureHouse> round{*this};
   int count = 0;
 };
 
