@@ -256,6 +256,13 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
                                   "--seed 1e3",
                                   "--speed nan",
                                   "--select 1:99999999999",
+                                  "--select 1:0",
+                                  "--select 1:12",
+                                  "--select 0:1",
+                                  "--prefs /tmp/store/prefs.json/",
+                                  "--trace /tmp/",
+                                  "--headless --trace /proc/version",
+                                  "--headless --play /proc/version",
                                   "--screen 1920,1080x"};
   for (auto& a : bad) {
     SCOPED_TRACE(a);
