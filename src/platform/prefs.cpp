@@ -210,19 +210,20 @@ std::string PreferenceStore::open(const std::string& file) {
         "its symlinks go round in a loop; left it alone, and this run's progress will not be saved");
   }
   throughLink_ = target_ != file;
-  std::string lockProblem;
-  std::optional<StoreLock> lock;
+  // Under the lock no other game is half-way through a write, so a temporary file there is a
+  // killed write's. Nothing is made beside anything but a store (never beside a device).
+  struct stat st {};
+  bool store = ::lstat(target_.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
   std::error_code ec;
-  if (fs::is_directory(folderOf(target_), ec)) {
-    lock.emplace(target_, lockProblem);
-    if (lock->held()) removeLeftovers(target_);
+  if (store && fs::is_directory(folderOf(target_), ec)) {
+    std::string unused;  // a lock that can't be had is said at the first write
+    if (StoreLock lock(target_, unused); lock.held()) removeLeftovers(target_);
   }
   std::string said;
   auto add = [&](const std::string& line) {
     said_.insert(line);
     said += (said.empty() ? "" : "\n") + report(line);
   };
-  if (!lockProblem.empty()) add(lockProblem);
 
   StoreFile read = readStore(target_);
   switch (read.kind) {
@@ -286,11 +287,11 @@ void PreferenceStore::set(const std::string& key, int value, Merge merge) {
 }
 
 void PreferenceStore::deleteAll() {
-  bool same = values_.empty();
+  // Always written: another game may have stored records since this one last looked.
   values_.clear();
   pending_.clear();
   wipe_ = true;
-  if (!same || !onDisk_) save();
+  save();
   if (trace_.on()) trace_.write("prefsDeleteAll", nlohmann::json::object());
 }
 
