@@ -335,10 +335,20 @@ bool PreferenceStore::save() {
   for (auto& [key, change] : pending_) mergeInto(merged, key, change);
   values_ = merged;
   if (!write(merged)) return false;
+  if (listener_) listener_(pending_, wipe_);
   pending_.clear();
   wipe_ = false;
   onDisk_ = true;
   return true;
+}
+
+void PreferenceStore::refresh() {
+  if (file_.empty() || !writable_) return;
+  StoreFile disk = readStore(target_);
+  if (disk.kind != StoreFile::Read) return;
+  std::map<std::string, int> merged = wipe_ ? std::map<std::string, int>{} : std::move(disk.text.values);
+  for (auto& [key, change] : pending_) mergeInto(merged, key, change);
+  values_ = std::move(merged);
 }
 
 bool PreferenceStore::write(const std::map<std::string, int>& values) {

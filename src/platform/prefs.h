@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +30,15 @@ class PreferenceStore {
   // so the higher value stays; a setting takes this game's latest change.
   enum class Merge { Latest, Higher };
 
+  // One change of this game's: the value a script set and how it meets another game's.
+  struct Change {
+    int value;
+    Merge merge;
+  };
+  // Told of every write that reached the store: the changes it carried, and whether it wiped the
+  // store first. The browser copies them at once to a journal and to its other tabs.
+  using WriteListener = std::function<void(const std::map<std::string, Change>& changes, bool wiped)>;
+
   PreferenceStore(Trace& trace) : trace_(trace) {}
   // Reads the store. A symlink is followed and its target is the store; an unreadable target is
   // then left untouched, as it may be anybody's file. An unreadable file of the game's own is
@@ -44,14 +54,13 @@ class PreferenceStore {
   void set(const std::string& key, int value, Merge merge = Merge::Latest);
   void deleteAll();
   const std::map<std::string, int>& values() const { return values_; }
+  // Reads the store again and takes what other games wrote since, keeping this game's changes.
+  void refresh();
+  void setWriteListener(WriteListener listener) { listener_ = std::move(listener); }
   // The last write error, empty when the store is on disk.
   const std::string& writeError() const { return writeError_; }
 
  private:
-  struct Change {
-    int value;
-    Merge merge;
-  };
   static void mergeInto(std::map<std::string, int>& values, const std::string& key, Change change);
   std::string report(const std::string& what);
   // Says a fault once however often it recurs.
@@ -66,6 +75,7 @@ class PreferenceStore {
   std::map<std::string, Change> pending_;  // this game's changes not yet on disk
   bool wipe_ = false;                      // a delete-all not yet on disk
   std::set<std::string> said_;
+  WriteListener listener_;
   std::string writeError_;
   unsigned temps_ = 0;
   bool writable_ = true;

@@ -1,7 +1,8 @@
 // Opens the built site in Debian's chromium at a tablet's size and plays it with real taps and
-// clicks: the privacy notice, the play control, house 1, a level opened by a rewarded advert, then
-// after a reload sub-level 1. Checks that sound starts at the first tap, that the canvas draws the
-// game letterboxed, that what the game stores survives the reload, and that full screen waits for a tap.
+// clicks: the privacy notice, the play control, house 1, a level opened by a rewarded advert, the
+// tab closed at once, then in a new tab sub-level 1. Checks that sound starts at the first tap, that
+// the canvas draws the game letterboxed, that what the game stores survives the closed tab, that
+// full screen waits for a tap, and that a browser without IndexedDB plays with one warning.
 //
 //   node browser_smoke.cjs SITE_DIR NODE_GAME_JS OUT_DIR
 // (puppeteer-core comes from NODE_PATH.)
@@ -75,14 +76,18 @@ async function launch() {
   });
 }
 
-// A page whose game writes its trace to the console; `until` waits for a trace event.
-async function open(browser, base) {
+// A page whose game writes its trace to the console; `until` waits for a trace event. `before`
+// runs in the page ahead of its own scripts.
+async function open(browser, base, before) {
   const page = await browser.newPage();
+  if (before) await page.evaluateOnNewDocument(before);
   await page.setViewport({ width: W, height: H, hasTouch: true });
   const events = [];
   const waiting = [];
+  page.warnings = [];
   page.on("console", (m) => {
     const text = m.text();
+    if (m.type() === "warn") page.warnings.push(text);
     if (!text.startsWith("{")) {
       if (m.type() === "error" || m.type() === "warn") console.log(`browser: ${text}`);
       return;
@@ -155,6 +160,14 @@ async function main() {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch();
+  const toLevels = async (page) => {
+    await pause(0.5);
+    await page.touchscreen.tap(rects.play.x, rects.play.y);
+    await page.until("the house screen", scene("HouseSelectionScene"));
+    await pause(1);
+    await page.mouse.click(rects.house.x, rects.house.y);
+    await pause(1);
+  };
   try {
     // A first visit: real taps through the notice and the menu; level 2 opened by its advert.
     const page = await open(browser, base);
@@ -164,21 +177,22 @@ async function main() {
     await page.until("the notice accepted", (e) => e.ev === "pref" && e.key === "PrivacyAccepted");
     check(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state)
             === "running", "sound runs from the first tap");
-    const toLevels = async () => {
-      await pause(0.5);
-      await page.touchscreen.tap(rects.play.x, rects.play.y);
-      await page.until("the house screen", scene("HouseSelectionScene"));
-      await pause(1);
-      await page.mouse.click(rects.house.x, rects.house.y);
-      await pause(1);
-    };
-    await toLevels();
+    await toLevels(page);
     await page.touchscreen.tap(rects.advert.x, rects.advert.y);
     await page.until("level 2 opened by the advert", (e) => e.ev === "pref" && e.key === "AdButton", 20);
-    await pause(1);  // IndexedDB writes in the background
+    // The tab is closed at once, before IndexedDB has had its turn: the journal keeps the level.
+    await page.close();
 
     // The next visit: the notice stays away, the opened level stays open, and sub-level 1 draws.
-    await page.load();
+    const again = await open(browser, base);
+    await reopened(again);
+    await noIndexedDb(browser, base);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+
+  async function reopened(page) {
     await page.until("the menu after a reload", scene("MainScene"));
     await pause(1.5);
     check(!page.events.some((e) => e.ev === "active" && e.obj === "Canvas/PrivacyPanel" && e.on),
@@ -187,7 +201,7 @@ async function main() {
       () => FS.readFile("/home/web_user/.local/share/dig-and-build/prefs.json", { encoding: "utf8" })));
     check(stored.AdButton === 1 && stored.PrivacyAccepted === 1,
           `the opened level survives a reload (${JSON.stringify(stored)})`);
-    await toLevels();
+    await toLevels(page);
     await page.touchscreen.tap(rects.level.x, rects.level.y);
     await page.until("the workshop", scene("AssemblingScene"));
     await pause(2);
@@ -206,9 +220,17 @@ async function main() {
     await page.keyboard.up("F11");
     await pause(0.5);
     check(await fullScreen(), "full screen from the next tap");
-  } finally {
-    await browser.close();
-    server.close();
+  }
+
+  // A browser that keeps no IndexedDB (a private window, a locked-down profile) still plays.
+  async function noIndexedDb(browser, base) {
+    const page = await open(browser, base, () => {
+      Object.defineProperty(window, "indexedDB", { value: undefined });
+    });
+    await page.until("the menu without IndexedDB", scene("MainScene"));
+    const said = page.warnings.filter((w) => w.includes("IndexedDB"));
+    check(said.length === 1, `one warning without IndexedDB (${said.join(" | ")})`);
+    await page.close();
   }
 }
 
