@@ -257,6 +257,13 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
                                   "--seed 1e3",
                                   "--speed nan",
                                   "--select 1:99999999999",
+                                  "--select 1:0",
+                                  "--select 1:12",
+                                  "--select 0:1",
+                                  "--prefs /tmp/store/prefs.json/",
+                                  "--trace /tmp/",
+                                  "--headless --trace /proc/version",
+                                  "--headless --play /proc/version",
                                   "--screen 1920,1080x"};
   for (auto& a : bad) {
     SCOPED_TRACE(a);
@@ -274,7 +281,8 @@ TEST(Driver, AStoreTheGameCantUseIsOneWarningAndTheGamePlaysOn) {
   std::filesystem::create_directory(dir + "/folder");
   ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
   writeFile(dir + "/huge.json", R"({"AdButton": 1e400})");
-  for (std::string store : {dir + "/folder", dir + "/pipe", dir + "/huge.json"}) {
+  writeFile(dir + "/nul.json", std::string("{\"AdButton\": 1}\0", 16));
+  for (std::string store : {dir + "/folder", dir + "/pipe", dir + "/huge.json", dir + "/nul.json"}) {
     SCOPED_TRACE(store);
     BinaryRun r = runBinary("--headless --start Plain --max-seconds 1 --prefs " + store);
     EXPECT_EQ(r.code, 0) << r.out;
@@ -282,7 +290,8 @@ TEST(Driver, AStoreTheGameCantUseIsOneWarningAndTheGamePlaysOn) {
     EXPECT_EQ(r.out.rfind("dig-and-build: preferences " + store + ": ", 0), 0u) << r.out;
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
-  EXPECT_EQ(readFile(dir + "/huge.json.unreadable-1"), R"({"AdButton": 1e400})");
+  EXPECT_EQ(readFile(dir + "/huge.json"), R"({"AdButton": 1e400})");
+  EXPECT_EQ(readFile(dir + "/nul.json.unreadable-1"), std::string("{\"AdButton\": 1}\0", 16));
 }
 
 TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {

@@ -28,7 +28,12 @@ GameRun::GameRun(const std::string& startScene, const std::string& select,
   engine.app().setQuietLog(true);
   std::vector<std::string> argv = {"dig-and-build", "--headless", "--start", startScene,
                                    "--prefs",       prefsFile_,   "--trace", traceFile_};
-  if (!select.empty()) argv.insert(argv.end(), {"--select", select});
+  // Sub-level 0 (none picked yet) is a state the command line refuses; it is set directly, as a
+  // fresh start of the house screen leaves it.
+  if (select.ends_with(":0"))
+    SelectionManager2::select(std::stoi(select) - 1, 0);
+  else if (!select.empty())
+    argv.insert(argv.end(), {"--select", select});
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> raw;
   for (auto& a : argv) raw.push_back(a.data());

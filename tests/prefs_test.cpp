@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/prefs.h"
 #include "platform/trace.h"
@@ -54,10 +55,11 @@ TEST(Prefs, AnUnreadableFileIsReportedKeptAsideAndTheRunStartsFromDefaults) {
   };
   std::vector<Case> cases = {
       {"torn", "{\"AdButton\": 1, \"AdButt", "line 1"},
-      {"not integers", "{\"AdButton\": \"yes\"}", "key \"AdButton\""},
       {"not an object", "[1, 2]", "expected an object"},
-      {"beyond double", "{\"AdButton\": 1e400}", "line 1, column 14: a number too large to hold"},
-      {"a fraction", "{\"AdButton\": 0.5}", "key \"AdButton\": expected a 32-bit integer"},
+      {"text after a NUL byte", std::string("{\"AdButton\": 1}") + '\0' + "{\"AdButton (1)\"",
+       "line 1, column 16: a NUL byte"},
+      {"nested deep", "{\"AdButton\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+       "line 1, column 141: nested deeper than 128"},
   };
   double t = 0;
   Trace trace(t);
@@ -76,6 +78,40 @@ TEST(Prefs, AnUnreadableFileIsReportedKeptAsideAndTheRunStartsFromDefaults) {
     p.set("AdButton", 1);
     EXPECT_EQ(nlohmann::json::parse(readFile(file))["AdButton"], 1);
     EXPECT_EQ(readFile(file + ".unreadable-1"), c.content);
+  }
+}
+
+TEST(Prefs, ABadRecordCostsOnlyItselfWithOneWarningNamingIt) {
+  struct Case {
+    const char* name;
+    std::string record;  // the bad one, beside two good records
+    std::string warning;
+  };
+  std::vector<Case> cases = {
+      {"a fraction", "0.5", "key \"Music\" holds 0.5, not a 32-bit integer: dropped that record"},
+      {"a setting of 1.5", "1.5", "key \"Music\" holds 1.5, not a 32-bit integer"},
+      {"a string", "\"yes\"", "key \"Music\" holds \"yes\", not a 32-bit integer"},
+      {"a list", "[1, [2]]", "key \"Music\" holds [1,[2]], not a 32-bit integer"},
+      {"an object", "{\"on\": 1}", "key \"Music\" holds {\"on\":1}, not a 32-bit integer"},
+      {"null", "null", "key \"Music\" holds null"},
+      {"true", "true", "key \"Music\" holds true"},
+  };
+  double t = 0;
+  Trace trace(t);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = tempDir() + "/prefs.json";
+    writeFile(file, "{\"AdButton\": 1, \"Music\": " + c.record + ", \"PrivacyAccepted\": 1}");
+    PreferenceStore p(trace);
+    std::string report = p.open(file);
+    EXPECT_NE(report.find(c.warning), std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 0) << report;
+    EXPECT_EQ(p.values(), (std::map<std::string, int>{{"AdButton", 1}, {"PrivacyAccepted", 1}}));
+    EXPECT_FALSE(fs::exists(file + ".unreadable-1"));
+    // The next write keeps every good record and leaves the bad one behind.
+    p.set("AdButton (1)", 1);
+    EXPECT_EQ(nlohmann::json::parse(readFile(file)),
+              nlohmann::json::parse(R"js({"AdButton": 1, "AdButton (1)": 1, "PrivacyAccepted": 1})js"));
   }
 }
 
@@ -109,17 +145,27 @@ TEST(Prefs, AKillAtAnyInstantLeavesTheOldFileOrTheNew) {
 
 TEST(Prefs, ARecordBeyond32BitsIsClampedKeepingItsSignAndReportedOnce) {
   std::string file = tempDir() + "/prefs.json";
-  writeFile(file, R"({"A": 18446744073709551615, "B": -9223372036854775808, "C": 1e10, "D": 1})");
+  writeFile(
+      file,
+      R"({"A": 18446744073709551615, "B": -9223372036854775808, "C": 1e10, "D": 1, "E": 1e308, "F": 1e400,)"
+      R"( "G": -1e308, "H": -1E+400})");
   double t = 0;
   Trace trace(t);
   PreferenceStore p(trace);
   std::string report = p.open(file);
   EXPECT_NE(
-      report.find("key \"A\" holds 18446744073709551615, beyond 32 bits: read as 2147483647 (and 2 more"),
+      report.find("key \"A\" holds 18446744073709551615, beyond 32 bits: read as 2147483647 (and 6 more"),
       std::string::npos)
       << report;
-  EXPECT_EQ(p.values(),
-            (std::map<std::string, int>{{"A", INT32_MAX}, {"B", INT32_MIN}, {"C", INT32_MAX}, {"D", 1}}));
+  // However it is spelt, a number too large for a record is read the one way.
+  EXPECT_EQ(p.values(), (std::map<std::string, int>{{"A", INT32_MAX},
+                                                    {"B", INT32_MIN},
+                                                    {"C", INT32_MAX},
+                                                    {"D", 1},
+                                                    {"E", INT32_MAX},
+                                                    {"F", INT32_MAX},
+                                                    {"G", INT32_MIN},
+                                                    {"H", INT32_MIN}}));
   EXPECT_FALSE(fs::exists(file + ".unreadable-1"));
   // The next write stores the clamped records, which then read without a word.
   p.set("D", 1);
@@ -138,16 +184,7 @@ TEST(Prefs, AnythingButAFileAtThePathIsReportedAndLeftAlone) {
   std::vector<Case> cases = {
       {"a folder", dir + "/folder", [](const std::string& f) { fs::create_directory(f); }},
       {"a named pipe", dir + "/pipe", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
-      {"a socket", dir + "/sock",
-       [](const std::string& f) {
-         int s = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un a{};
-         a.sun_family = AF_UNIX;
-         ASSERT_LT(f.size(), sizeof a.sun_path);
-         std::strcpy(a.sun_path, f.c_str());
-         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-         close(s);
-       }},
+      {"a socket", dir + "/sock", makeSocket},
       {"a device", "/dev/null", [](const std::string&) {}},
   };
   double t = 0;
@@ -191,6 +228,18 @@ TEST(Prefs, AStoreReachedThroughASymlinkIsWrittenAtItsTarget) {
   q.set("AdButton", 1);
   EXPECT_TRUE(fs::is_symlink(dir + "/dangling.json"));
   EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/nowhere/new.json"))["AdButton"], 1);
+
+  // A link to somebody's file that is no store: never moved, never written.
+  writeFile(dir + "/notes.txt", "shopping: milk, bread\n");
+  fs::create_symlink("notes.txt", dir + "/foreign.json");
+  PreferenceStore r(trace);
+  std::string report = r.open(dir + "/foreign.json");
+  EXPECT_NE(report.find("reached through a symlink, so left it alone"), std::string::npos) << report;
+  r.set("AdButton", 1);
+  EXPECT_EQ(r.get("AdButton"), 1);
+  EXPECT_EQ(readFile(dir + "/notes.txt"), "shopping: milk, bread\n");
+  EXPECT_FALSE(fs::exists(dir + "/notes.txt.unreadable-1"));
+  EXPECT_TRUE(fs::is_symlink(dir + "/foreign.json"));
 }
 
 TEST(Prefs, ALeftoverTemporaryFileGoesAtStartAndAWriteThatChangesNothingIsSkipped) {
@@ -220,6 +269,35 @@ TEST(Prefs, ALeftoverTemporaryFileGoesAtStartAndAWriteThatChangesNothingIsSkippe
   // The script's set is still reported: the record it reports is on disk either way.
   std::string lines = readFile(traceFile);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+}
+
+TEST(Prefs, TheDefaultStoreIgnoresARelativeDataFolder) {
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* home;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"/data", "/home/kid", "/data/dig-and-build/prefs.json"},
+      {"data", "/home/kid", "/home/kid/.local/share/dig-and-build/prefs.json"},
+      {"./data", "/home/kid", "/home/kid/.local/share/dig-and-build/prefs.json"},
+      {"", "/home/kid", "/home/kid/.local/share/dig-and-build/prefs.json"},
+      {nullptr, "/home/kid", "/home/kid/.local/share/dig-and-build/prefs.json"},
+  };
+  std::optional<std::string> oldXdg, oldHome;
+  if (const char* x = getenv("XDG_DATA_HOME")) oldXdg = x;
+  if (const char* h = getenv("HOME")) oldHome = h;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", c.home, 1);
+    EXPECT_EQ(defaultPrefsFile(), c.expected);
+  }
+  oldXdg ? setenv("XDG_DATA_HOME", oldXdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  oldHome ? setenv("HOME", oldHome->c_str(), 1) : unsetenv("HOME");
 }
 
 }  // namespace

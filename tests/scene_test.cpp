@@ -164,6 +164,9 @@ TEST(Scene, ValuesOutOfRangeAndUnusableNamesAreMessagesNotAborts) {
     return R"({"objects": [{"name": "A", "components": [)" + c + "]}]}";
   };
   std::string deep = R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::string many = R"({"objects": [{"name": "A", "components": [)";
+  for (int i = 0; i < 100000; ++i) many += i ? R"(,{"type": "Image"})" : R"({"type": "Image"})";
+  many += "]}]}";
   std::vector<Case> cases = {
       {"beyond double", R"({"objects": [{"name": "A", "position": [1e400, 0]}]})",
        "line 1, column 41: a number too large to hold"},
@@ -201,7 +204,9 @@ TEST(Scene, ValuesOutOfRangeAndUnusableNamesAreMessagesNotAborts) {
        "A\\x00B: \"name\": the name holds a NUL byte"},
       {"folder as instance", R"({"objects": [{"instance": "prefabs"}]})",
        "scenes/prefabs: cannot be read (instanced by"},
-      {"nested 100000 deep", deep, "expected an object"},
+      {"nested 100000 deep", deep, "case.json: line 1, column 140: nested deeper than 128"},
+      {"100000 components", many,
+       "case.json: line 1, column 180042: a list or object of more than 10000 entries"},
   };
   std::string dir = tempDir();
   for (auto& c : cases) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/draw.h"
+#include "platform/regular_file.h"
 #include "platform/sdl/mesh.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
@@ -504,6 +507,85 @@ TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
   swapped.replace(swapped.find("#0000ff"), 7, "#00ffff");
   writeFile(dir + "/assets/sprites/test/halves.svg", swapped);
   expectPixels(shoot(list), {{-100, 0, {0, 255, 255, 255}}, {100, 0, kYellowPx}});
+}
+
+TEST_F(SdlRendererTest, AnOddFileInTheSpriteCacheIsSaidOnceAndLeftAlone) {
+  DrawList list;
+  list.clear = kClear;
+  list.items.push_back(sprite({-200, -200, 400, 400}));
+  shoot(list);
+  std::string cached;
+  for (auto& f : std::filesystem::directory_iterator(dir + "/cache/dig-and-build/sprites"))
+    cached = f.path().string();
+  ASSERT_FALSE(cached.empty());
+  writeFile(dir + "/elsewhere.png", "not a picture of the game's");
+  struct Case {
+    const char* kind;
+    std::function<void(const std::string&)> make;
+  };
+  std::vector<Case> cases = {
+      {"a named pipe", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }},
+      {"a symlink",
+       [&](const std::string& f) { std::filesystem::create_symlink(dir + "/elsewhere.png", f); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove(cached);
+    c.make(cached);
+    testing::internal::CaptureStderr();
+    // Drawn afresh, the same picture; whatever is in the cache's place stays as it was.
+    expectPixels(shoot(list), {{-100, 0, kBluePx}, {100, 0, kYellowPx}});
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("sprite cache " + cached + ": not a regular file; left it alone"),
+              std::string::npos)
+        << errors;
+    struct stat st {};
+    ASSERT_EQ(lstat(cached.c_str(), &st), 0);
+    EXPECT_EQ(kindOf(st.st_mode), std::string(c.kind));
+    EXPECT_EQ(readFile(dir + "/elsewhere.png"), "not a picture of the game's");
+  }
+}
+
+TEST_F(SdlRendererTest, ASpriteBeyondItsSizeOrPixelLimitIsRefusedWithOneMessage) {
+  // An SVG of 60 MB, and PNGs whose header asks for more pixels than any screen has.
+  std::string svg = kHalvesSvg;
+  svg.insert(svg.find("<rect"), "<!--" + std::string(60u << 20, ' ') + "-->");
+  auto pngHeader = [](std::uint32_t w, std::uint32_t h) {
+    std::string p = "\x89PNG\r\n\x1a\n";
+    p += std::string("\0\0\0\x0dIHDR", 8);
+    for (std::uint32_t v : {w, h})
+      for (int shift : {24, 16, 8, 0}) p += static_cast<char>((v >> shift) & 0xff);
+    return p + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
+  };
+  struct Case {
+    const char* name;
+    std::string file, content;
+  };
+  std::vector<Case> cases = {
+      {"a 60 MB SVG", "huge.svg", svg},
+      {"a PNG of 100000 x 100000", "wide.png", pngHeader(100000, 100000)},
+      {"a PNG of 5000 x 5000", "square.png", pngHeader(5000, 5000)},
+  };
+  for (auto& c : cases) writeFile(dir + "/assets/sprites/test/" + c.file, c.content);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = "test/" + c.file.substr(0, c.file.find('.'));
+    DrawList list;
+    list.clear = kRed;
+    for (int i = 0; i < 3; ++i) {
+      DrawItem it = sprite({-200, -200, 400, 400});
+      it.sprite = name;
+      list.items.push_back(it);
+    }
+    testing::internal::CaptureStderr();
+    expectPixels(shoot(list), {{0, 0, kRedPx}});
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("sprite \"" + name + "\" is larger than a sprite may be"), std::string::npos)
+        << errors;
+  }
 }
 
 }  // namespace

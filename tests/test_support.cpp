@@ -1,16 +1,19 @@
 #include "test_support.h"
 
-#include "platform/assets.h"
-#include "platform/input.h"
-#include "platform/script_registry.h"
-#include "platform/world.h"
-
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/script_registry.h"
+#include "platform/world.h"
 
 namespace dig::test {
 
@@ -52,6 +55,17 @@ GameObject& addRoot(Engine& engine, const std::string& name) {
   GameObject* raw = roots.back().get();
   engine.world().adopt(std::move(roots), engine.world().sceneName());
   return *raw;
+}
+
+void makeSocket(const std::string& file) {
+  int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  if (file.size() >= sizeof a.sun_path) throw std::runtime_error("socket path too long: " + file);
+  std::strcpy(a.sun_path, file.c_str());
+  int bound = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  close(s);
+  if (bound != 0) throw std::runtime_error("cannot bind a socket at " + file);
 }
 
 std::string tempDir() {

@@ -109,5 +109,7 @@ GameObject& addRoot(Engine& engine, const std::string& name);
 std::string tempDir();
 std::string readFile(const std::string& file);
 void writeFile(const std::string& file, const std::string& text);
+// A Unix socket bound at `file` and closed again: what a crashed server leaves behind.
+void makeSocket(const std::string& file);
 
 }  // namespace dig::test

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed inputs, made from the game's real data, into OUT/<fuzzer>/.
 
-scene_reader: every scene file small enough to mutate, and each prefab both instanced from a scene
-and inlined as a scene's one object. prefs_reader: stores holding the game's real record keys (the
+scene_reader: every scene file, the largest too, and each prefab both instanced from a scene and
+inlined as a scene's one object. prefs_reader: stores holding the game's real record keys (the
 names of the rewarded locks and the privacy record). play_reader: play files that tap, press, drag
 and wait on the real objects of the main scene, with every command of the driver.
 
@@ -15,7 +15,6 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "scenes"
-MAX_BYTES = 24 * 1024
 
 
 def objects(node):
@@ -31,15 +30,14 @@ def objects(node):
 
 def scene_seeds(out):
     for f in sorted(SCENES.glob("*.json")):
-        if f.name != "build.json" and f.stat().st_size <= MAX_BYTES:
+        if f.name != "build.json":
             shutil.copy(f, out / f.name)
     for f in sorted((SCENES / "prefabs").rglob("*.json")):
         rel = f.relative_to(SCENES).as_posix()
         stem = rel.replace("/", "_")
         (out / ("instance_" + stem)).write_text(json.dumps({"objects": [{"instance": rel}]}))
-        if f.stat().st_size <= MAX_BYTES:
-            inline = json.loads(f.read_text())["object"]
-            (out / ("inline_" + stem)).write_text(json.dumps({"objects": [inline]}, indent=1))
+        inline = json.loads(f.read_text())["object"]
+        (out / ("inline_" + stem)).write_text(json.dumps({"objects": [inline]}, indent=1))
 
 
 def record_keys():
@@ -58,6 +56,8 @@ def prefs_seeds(out):
     (out / "privacy.json").write_text(json.dumps({"PrivacyAccepted": 1}, indent=2) + "\n")
     (out / "all.json").write_text(json.dumps({k: 1 for k in keys}, indent=2) + "\n")
     (out / "wide.json").write_text('{"AdButton (3)": 18446744073709551615, "AdButton (4)": -2147483649}\n')
+    (out / "huge.json").write_text('{"AdButton (3)": 1e400, "AdButton (4)": -1e308, "PrivacyAccepted": 1}\n')
+    (out / "bad_records.json").write_text('{"AdButton": 1, "Music": 1.5, "VoiceOff": "no", "AdButton (5)": [1]}\n')
 
 
 def play_seeds(out):

@@ -83,15 +83,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(v)) return false;
       if (v.empty()) return error = a + " needs a non-empty value", false;
       if (std::string why = checkName(v, 4096); !why.empty()) return error = a + ": the value " + why, false;
+      // A file's name, never a folder's: "prefs.json/" would have the store made as a folder.
+      if (a != "--start" && v != "-" && v.back() == '/')
+        return error = a + " expects a file, not a folder (\"" + printable(v) + "\" ends in /)", false;
       (a == "--play" ? o.play : a == "--trace" ? o.trace : a == "--prefs" ? o.prefs : o.start) = v;
     } else if (a == "--select") {
       if (!value(v)) return false;
       auto parts = split(v, ':');
       long long h, s;
-      if (parts.size() != 2 || !integer(parts[0], h) || !integer(parts[1], s) || h < 1 || h > 4 ||
-          s < INT32_MIN || s > INT32_MAX)
-        return error = "--select expects H:S with H from 1 to 4 and S a whole number, not \"" + printable(v) +
-                       "\"",
+      if (parts.size() != 2 || !integer(parts[0], h) || !integer(parts[1], s) || h < 1 || h > 4 || s < 1 ||
+          s > 11)
+        return error =
+                   "--select expects H:S with H from 1 to 4 and S from 1 to 11, not \"" + printable(v) + "\"",
                false;
       o.select = {static_cast<int>(h), static_cast<int>(s)};
     } else if (a == "--seed") {

@@ -48,7 +48,7 @@ void RewardedVideoAdCaller::WatchRewardedVideo() {
   PreferenceStore* prefs = &engine().prefs();
   engine().ads().showRewarded("TestAds_Count", [self, key, prefs] {
     if (RewardedVideoAdCaller* live = self.get()) live->open();
-    prefs->set(key, 1);
+    prefs->set(key, 1, PreferenceStore::Merge::Higher);
   });
   isAdShow = true;
   requestedAt_ = time();
@@ -63,7 +63,7 @@ void RewardedVideoAdCaller::open() {
 
 void RewardedVideoAdCaller::VideoWatches() {
   open();
-  engine().prefs().set(object().name(), 1);
+  engine().prefs().set(object().name(), 1, PreferenceStore::Merge::Higher);
 }
 
 void RewardedVideoAdCaller::WaitForLoad() { isAdShow = false; }

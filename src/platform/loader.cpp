@@ -31,24 +31,34 @@ LoadError::LoadError(const std::string& f, const std::string& p, const std::stri
       path(p),
       field(fld) {}
 
+std::optional<std::string> readOpenFile(int fd, size_t maxBytes) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > maxBytes)
+    return std::nullopt;
+  // One read of the whole file: a character at a time costs more than parsing it.
+  std::string buf(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < buf.size()) {
+    ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got != buf.size()) return std::nullopt;
+  // A file that has more to give than its size says (as /proc's do) is not what it claims to be.
+  char more;
+  ssize_t n;
+  while ((n = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+  }
+  if (n != 0) return std::nullopt;
+  return buf;
+}
+
 std::optional<std::string> readTextFile(const std::string& file, size_t maxBytes) {
   // Only a regular file: a folder "opens" with an absurd size, and a pipe or device would block.
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= maxBytes) {
-    // One read of the whole file: a character at a time costs more than parsing it.
-    std::string buf(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < buf.size()) {
-      ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    if (got == buf.size()) text = std::move(buf);
-  }
+  auto text = readOpenFile(fd, maxBytes);
   ::close(fd);
   return text;
 }

@@ -37,6 +37,8 @@ class SceneReader {
 
 // The whole of a regular file of at most maxBytes, or nothing when it can't be read.
 std::optional<std::string> readTextFile(const std::string& file, size_t maxBytes = 64u << 20);
+// The same from a file already open.
+std::optional<std::string> readOpenFile(int fd, size_t maxBytes);
 
 // Reads a JSON file; returns a message naming the file and the place of the fault, empty when it read.
 std::string readJsonFile(const std::string& file, nlohmann::json& out);

@@ -620,6 +620,9 @@ class PlanReader : SceneValues {
 
 // --- the planner --------------------------------------------------------------------------------------
 namespace {
+// The busiest scene's longest list has 45 entries; a list of thousands is a broken or hostile file,
+// and building it would stall the game for minutes.
+constexpr JsonLimits kSceneJson{128, 10000, false};
 std::string keyOf(const Assets& assets, const std::string& file) { return assets.root() + '\n' + file; }
 }  // namespace
 
@@ -630,7 +633,7 @@ std::shared_ptr<const FilePlan> ScenePlanner::scene(const std::string& file) {
   std::string key = keyOf(assets_, file);
   if (auto known = KnownFiles::get().find(key, *text)) return known;
   json j;
-  if (std::string why = parseJson(*text, j); !why.empty()) throw LoadError(shown, "", "", why);
+  if (std::string why = parseJson(*text, j, kSceneJson); !why.empty()) throw LoadError(shown, "", "", why);
   auto plan = PlanReader(*this, assets_, file, 0).scene(j);
   KnownFiles::get().keep(key, std::move(*text), plan);
   return plan;
@@ -640,7 +643,7 @@ void ScenePlanner::forgetAll() { KnownFiles::get().clear(); }
 
 std::shared_ptr<const FilePlan> ScenePlanner::sceneText(const std::string& text, const std::string& file) {
   json j;
-  if (std::string why = parseJson(text, j); !why.empty()) throw LoadError(file, "", "", why);
+  if (std::string why = parseJson(text, j, kSceneJson); !why.empty()) throw LoadError(file, "", "", why);
   return PlanReader(*this, assets_, file, 0).scene(j);
 }
 
@@ -653,7 +656,7 @@ std::shared_ptr<const FilePlan> ScenePlanner::prefab(const std::string& file, co
   std::string key = keyOf(assets_, file);
   if (auto known = KnownFiles::get().find(key, *text)) return read_[file] = known;
   json j;
-  if (std::string why = parseJson(*text, j); !why.empty()) throw LoadError(shown, "", "", why);
+  if (std::string why = parseJson(*text, j, kSceneJson); !why.empty()) throw LoadError(shown, "", "", why);
   auto plan = PlanReader(*this, assets_, file, instanceDepth).prefab(j);
   KnownFiles::get().keep(key, std::move(*text), plan);
   return read_[file] = plan;

@@ -1,12 +1,16 @@
 #include "platform/services.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/loader.h"
+#include "platform/regular_file.h"
 #include "platform/trace.h"
 
 namespace dig {
@@ -15,10 +19,26 @@ void Analytics::progression(const std::string& status, const std::vector<std::st
   sent_.push_back({status, names});
   if (trace_.on()) trace_.write("analytics", {{"status", status}, {"names", names}});
   if (file_.empty()) return;
-  std::ofstream out(file_, std::ios::app);
-  if (!out) return;
+  std::string odd;
+  int fd = openRegularFile(file_, O_WRONLY | O_APPEND | O_CREAT, odd);
+  if (fd < 0) {
+    // A pipe there would freeze the game and a symlink would append to whatever it points at.
+    if (!odd.empty() && !saidOdd_) {
+      saidOdd_ = true;
+      std::string line = "analytics " + printable(file_, 400) + ": is " + odd +
+                         ", not a file; left it alone, and no event is kept there";
+      std::cerr << "dig-and-build: " << line << "\n";
+      trace_.log(line);
+    }
+    return;
+  }
   nlohmann::json line = {{"t", std::round(now_ * 1000.0) / 1000.0}, {"status", status}, {"names", names}};
-  out << line.dump() << "\n";
+  std::string text = line.dump() + "\n";
+  // One write a line, so that two games appending to one file never interleave within a line.
+  ssize_t n;
+  while ((n = ::write(fd, text.data(), text.size())) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
 }
 
 // --- advertising ------------------------------------------------------------------------------------

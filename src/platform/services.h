@@ -24,6 +24,7 @@ class Analytics {
   Trace& trace_;
   const double& now_;
   std::string file_;
+  bool saidOdd_ = false;
   std::vector<std::pair<std::string, std::vector<std::string>>> sent_;
 };
 

@@ -1,12 +1,20 @@
 #include "platform/trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/fields_json.h"
 #include "platform/object.h"
 #include "platform/script.h"
+#include "platform/value_reader.h"
 
 namespace dig {
 
@@ -38,11 +46,28 @@ bool Trace::open(const std::string& file, std::string& error) {
     out_ = stdout;
     return true;
   }
-  out_ = fopen(file.c_str(), "w");
-  if (!out_) {
-    error = "cannot write the trace file " + file;
+  auto refuse = [&](const std::string& why, int fd) {
+    if (fd >= 0) ::close(fd);
+    error = "cannot write the trace file " + printable(file, 400) + " (" + why + ")";
     return false;
+  };
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return refuse(std::strerror(errno), -1);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno), fd);
+  if (S_ISDIR(st.st_mode)) return refuse("it is a folder", fd);
+  // Some files open for writing and then take nothing (/proc's, even for root): one byte tried
+  // now tells, rather than a whole run's trace lost without a word.
+  if (S_ISREG(st.st_mode)) {
+    ssize_t n;
+    while ((n = ::write(fd, "\n", 1)) < 0 && errno == EINTR) {
+    }
+    if (n != 1) return refuse(n < 0 ? std::strerror(errno) : "it takes nothing", fd);
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return refuse(std::strerror(errno), fd);
   }
+  out_ = ::fdopen(fd, "w");
+  if (!out_) return refuse(std::strerror(errno), fd);
+  file_ = file;
   ownsFile_ = true;
   return true;
 }
@@ -55,8 +80,16 @@ void Trace::write(const char* ev, const nlohmann::json& fields) {
   for (auto& [k, v] : fields.items()) line[k] = v;
   std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   s += '\n';
-  fwrite(s.data(), 1, s.size(), out_);
-  fflush(out_);
+  bool written = fwrite(s.data(), 1, s.size(), out_) == s.size();
+  if (fflush(out_) != 0 || !written) {
+    // A full disk: said once, and the run plays on.
+    if (!failed_)
+      std::cerr << "dig-and-build: the trace file " << printable(file_.empty() ? "-" : file_, 400)
+                << " could not be written (" << std::strerror(errno) << "); events from " << line["t"].dump()
+                << " s on may be missing\n";
+    failed_ = true;
+    clearerr(out_);
+  }
 }
 
 void Trace::active(const GameObject& o, bool shown) {

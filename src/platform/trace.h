@@ -39,7 +39,9 @@ class Trace {
  private:
   const double& now_;
   FILE* out_ = nullptr;
+  std::string file_;
   bool ownsFile_ = false;
+  bool failed_ = false;
 };
 
 nlohmann::json toJson(Vec3 v);

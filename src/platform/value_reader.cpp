@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace dig {
 
@@ -149,16 +150,80 @@ struct FailurePlace : nlohmann::json_sax<nlohmann::json> {
 };
 }  // namespace
 
-std::string parseJson(const std::string& text, nlohmann::json& out) {
+namespace {
+bool numberByte(char c) { return digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+// Looks the text over before the parser builds anything: the parser itself never recurses, but
+// every copy and comparison of what it builds does, and it takes a NUL byte for the end of the
+// text. Returns why the text is refused, or empty; fills `saturated` when a huge number was
+// rewritten, padded with spaces so that every place in the text stays where it was.
+std::string scanJson(const std::string& text, const JsonLimits& limits, std::string& saturated) {
+  std::vector<size_t> entries;  // commas seen in each open list or object
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\0') return placeInText(text, i + 1) + ": a NUL byte";
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (static_cast<int>(entries.size()) >= limits.depth)
+          return placeInText(text, i + 1) + ": nested deeper than " + std::to_string(limits.depth);
+        entries.push_back(0);
+        break;
+      case ']':
+      case '}':
+        if (!entries.empty()) entries.pop_back();
+        break;
+      case ',':
+        if (!entries.empty() && ++entries.back() >= limits.entries)
+          return placeInText(text, i + 1) + ": a list or object of more than " +
+                 std::to_string(limits.entries) + " entries";
+        break;
+      default:
+        if (limits.hugeNumbersSaturate && (digit(c) || c == '-')) {
+          size_t end = i;
+          while (end < text.size() && numberByte(text[end])) ++end;
+          std::string token = text.substr(i, end - i);
+          errno = 0;
+          double v = std::strtod(token.c_str(), nullptr);
+          // A number a double can't hold has at least five bytes ("1e309"), so its stand-in fits.
+          if (errno == ERANGE && std::isinf(v)) {
+            std::string stand = v < 0 ? "-1e308" : "1e308";
+            if (saturated.empty()) saturated = text;
+            saturated.replace(i, token.size(), stand + std::string(token.size() - stand.size(), ' '));
+          }
+          i = end - 1;
+        }
+        break;
+    }
+  }
+  return {};
+}
+}  // namespace
+
+std::string parseJson(const std::string& text, nlohmann::json& out, const JsonLimits& limits) {
+  std::string saturated;
+  if (std::string why = scanJson(text, limits, saturated); !why.empty()) return why;
+  const std::string& read = saturated.empty() ? text : saturated;
   try {
-    out = nlohmann::json::parse(text);
+    out = nlohmann::json::parse(read);
     return {};
   } catch (const nlohmann::json::parse_error& e) {
-    return placeInText(text, e.byte) + ": not valid JSON";
+    return placeInText(read, e.byte) + ": not valid JSON";
   } catch (const nlohmann::json::exception&) {
     FailurePlace place;
-    nlohmann::json::sax_parse(text, &place);
-    return placeInText(text, place.at) + ": a number too large to hold";
+    nlohmann::json::sax_parse(read, &place);
+    return placeInText(read, place.at) + ": a number too large to hold";
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,18 @@ std::string checkName(std::string_view name, size_t maxBytes = 1024);
 // Outside text made safe to echo in a one-line message: control bytes escaped, long text cut.
 std::string printable(std::string_view text, size_t maxBytes = 120);
 
-// Parses JSON text; returns where and why it failed ("line 2, column 5: not valid JSON"), or empty.
-std::string parseJson(const std::string& text, nlohmann::json& out);
+// How much a JSON text may hold before it is refused unread: nesting (every reader's copy of a
+// document recurses), entries in one list or object, and whether numbers beyond a double's range
+// read as the largest double of their sign instead of failing.
+struct JsonLimits {
+  int depth = 128;
+  size_t entries = SIZE_MAX;
+  bool hugeNumbersSaturate = false;
+};
+
+// Parses JSON text within the limits; returns where and why it failed ("line 2, column 5: not
+// valid JSON"), or empty. A NUL byte anywhere is a fault, never the end of the text.
+std::string parseJson(const std::string& text, nlohmann::json& out, const JsonLimits& limits = {});
 
 // Line and column of a byte offset in a text, for messages.
 std::string placeInText(const std::string& text, size_t offset);

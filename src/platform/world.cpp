@@ -83,9 +83,18 @@ std::string World::loadNow(const std::string& name) {
 }
 
 std::string World::loadFile(const std::string& file, const std::string& name) {
+  return adoptLoaded([&] { return SceneReader(engine_).load(file); }, name);
+}
+
+std::string World::loadText(const std::string& text, const std::string& name) {
+  return adoptLoaded([&] { return SceneReader(engine_).loadText(text, name + ".json"); }, name);
+}
+
+std::string World::adoptLoaded(const std::function<std::vector<std::unique_ptr<GameObject>>()>& read,
+                               const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> roots;
   try {
-    roots = SceneReader(engine_).load(file);
+    roots = read();
   } catch (const LoadError& e) {
     return lastError_ = e.what();
   }

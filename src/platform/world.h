@@ -34,6 +34,8 @@ class World {
   std::string loadNow(const std::string& name);
   // Loads a scene file under a name, as a load from the build list does (tests use their own files).
   std::string loadFile(const std::string& file, const std::string& name);
+  // The same from a scene file's text (messages name it NAME.json).
+  std::string loadText(const std::string& text, const std::string& name);
   bool loadPending() const { return pending_.has_value(); }
   // Performs the deferred load and the deferred destroys; the engine calls it at the end of a frame.
   void endOfFrame();
@@ -82,6 +84,8 @@ class World {
   }
 
  private:
+  std::string adoptLoaded(const std::function<std::vector<std::unique_ptr<GameObject>>()>& read,
+                          const std::string& name);
   void unloadScene();
   void propagate(GameObject& o, bool parentEffective);
   void notify(GameObject& o, bool on);

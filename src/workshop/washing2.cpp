@@ -195,7 +195,7 @@ void washing2::completeSubLevel() {
   int house = S::isHouse1 ? 1 : S::isHouse2 ? 2 : S::isHouse3 ? 3 : S::isHouse4 ? 4 : 0;
   SubLevelCompletion c = SubLevelCompletion::of(S::sceneNum, house);
   S::sceneNum = c.nextSceneNum;
-  for (const std::string& key : c.records) engine().prefs().set(key, 1);
+  for (const std::string& key : c.records) engine().prefs().set(key, 1, PreferenceStore::Merge::Higher);
   if (c.houseComplete) engine().analytics().progression("complete", {*c.houseComplete});
   if (c.sceneToLoad && myloading) myloading->sceneToLoad = *c.sceneToLoad;
 }

@@ -1,11 +1,12 @@
 // Opens the built site, served by web/serve.py, in Debian's chromium at a tablet's size, under a
 // tablet's rule for sound (none before a gesture the page is given), and plays it with real taps
-// only: the privacy notice, the play control, house 1, a level opened by a rewarded advert, then
-// after a reload sub-level 1. Checks that the server sends the gzipped files, that sound starts at
-// the first tap, that the canvas draws the game letterboxed, that what the game stores survives the
-// reload, that full screen waits for a tap; then, with the server gone, that the game plays offline
-// and comes back from a lost WebGL context; that a new version served takes over; and that without
-// WebGL, at two device pixels to the CSS pixel, the picture fills the canvas and taps land.
+// only: the privacy notice, the play control, house 1, a level opened by a rewarded advert, the
+// tab closed at once, then in a new tab sub-level 1. Checks that the server sends the gzipped files,
+// that sound starts at the first tap, that the canvas draws the game letterboxed, that what the game
+// stores survives the closed tab, that full screen waits for a tap; then, with the server gone, that
+// the game plays offline and comes back from a lost WebGL context; that a new version served takes
+// over; that without WebGL, at two device pixels to the CSS pixel, the picture fills the canvas and
+// taps land; and that a browser without IndexedDB plays with one warning.
 //
 //   node browser_smoke.cjs SITE_DIR NODE_GAME_JS OUT_DIR
 // (puppeteer-core comes from NODE_PATH.)
@@ -132,9 +133,11 @@ async function launch() {
 }
 
 // A page whose game writes its trace to the console; `until` waits for a trace event.
-// `scale`: device pixels to a CSS pixel; `noWebGL`: the browser has no WebGL to give.
-async function open(browser, base, { scale = 1, noWebGL = false } = {}) {
+// `scale`: device pixels to a CSS pixel; `noWebGL`: the browser has no WebGL to give; `before` runs
+// in the page ahead of its own scripts.
+async function open(browser, base, { scale = 1, noWebGL = false, before } = {}) {
   const page = await browser.newPage();
+  if (before) await page.evaluateOnNewDocument(before);
   await page.setViewport({ width: W, height: H, hasTouch: true, deviceScaleFactor: scale });
   if (noWebGL)
     await page.evaluateOnNewDocument(() => {
@@ -145,8 +148,10 @@ async function open(browser, base, { scale = 1, noWebGL = false } = {}) {
     });
   const events = [];
   const waiting = [];
+  page.warnings = [];
   page.on("console", (m) => {
     const text = m.text();
+    if (m.type() === "warn") page.warnings.push(text);
     if (!text.startsWith("{")) {
       if (m.type() === "error" || m.type() === "warn") console.log(`browser: ${text}`);
       return;
@@ -249,7 +254,7 @@ async function main() {
           `the server sends the gzipped wasm when it is accepted (${packed.bytes} bytes, else ${plain.bytes})`);
 
     // A first visit: taps through the notice and the menu; level 2 opened by its advert.
-    const page = await open(browser, base);
+    let page = await open(browser, base);
     check(await page.peek(`document.querySelector("#loading img").decode().then(
                              () => document.querySelector("#loading img").naturalWidth > 0)`),
           "the loading screen's picture is drawn");
@@ -275,7 +280,10 @@ async function main() {
     await toLevels();
     await page.touchscreen.tap(rects.advert.x, rects.advert.y);
     await page.until("level 2 opened by the advert", (e) => e.ev === "pref" && e.key === "AdButton", 20);
-    await pause(1);  // IndexedDB writes in the background
+    // The tab is closed at once, before IndexedDB has had its turn: the journal keeps the level.
+    await page.close();
+    page = await open(browser, base);
+    await page.until("the menu in a new tab", scene("MainScene"));
     const kept = await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
       const names = await caches.keys();
@@ -302,7 +310,6 @@ async function main() {
           `the manifest installs a full-screen app with its icons (${manifest.sizes.join(", ")})`);
 
     // The next visit: the notice stays away, the opened level stays open, and sub-level 1 draws.
-    await page.load();
     await page.until("the menu after a reload", scene("MainScene"));
     await pause(1.5);
     check(!page.events.some((e) => e.ev === "active" && e.obj === "Canvas/PrivacyPanel" && e.on),
@@ -377,6 +384,15 @@ async function main() {
     await plainPage.touchscreen.tap(rects.play.x, rects.play.y);
     await plainPage.until("the house screen without WebGL", scene("HouseSelectionScene"), 10);
     check(true, "without WebGL a tap lands where it is drawn");
+    await plainPage.close();
+
+    // A browser that keeps no IndexedDB (a private window, a locked-down profile) still plays.
+    const noStore = await open(browser, base, {
+      before: () => Object.defineProperty(window, "indexedDB", { value: undefined }),
+    });
+    await noStore.until("the menu without IndexedDB", scene("MainScene"));
+    const said = noStore.warnings.filter((w) => w.includes("IndexedDB"));
+    check(said.length === 1, `one warning without IndexedDB (${said.join(" | ")})`);
   } finally {
     await browser.close();
     await stop(site.behind);

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
+#include "platform/regular_file.h"
 #include "platform/sdl/png_file.h"
+#include "platform/value_reader.h"
 
 namespace dig::sdl {
 
@@ -26,11 +29,11 @@ DiskCache::DiskCache(std::optional<std::string> dir) {
     return;
   }
 #ifndef __EMSCRIPTEN__  // a browser has no disk to keep, and no thread to write one
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg && *xdg)
+  const char* xdg = absolutePathFromEnv("XDG_CACHE_HOME");
+  const char* home = absolutePathFromEnv("HOME");
+  if (xdg)
     dir_ = std::string(xdg) + "/dig-and-build/sprites";
-  else if (home && *home)
+  else if (home)
     dir_ = std::string(home) + "/.cache/dig-and-build/sprites";
 #endif
 }
@@ -57,7 +60,15 @@ SDL_Surface* DiskCache::load(std::uint64_t hash, int w, int h) const {
   if (dir_.empty()) return nullptr;
   std::string f = file(hash, w, h);
   std::error_code ec;
-  if (!fs::exists(f, ec)) return nullptr;
+  fs::file_type type = fs::symlink_status(f, ec).type();
+  if (type == fs::file_type::not_found) return nullptr;
+  if (type != fs::file_type::regular) {
+    // Only ever a picture of the game's own: anything else there is left alone, and said once.
+    if (!saidOdd_.exchange(true))
+      std::cerr << "dig-and-build: sprite cache " << printable(f, 400)
+                << ": not a regular file; left it alone, and the sprite is drawn afresh\n";
+    return nullptr;
+  }
   SDL_Surface* s = readPng(f);
   if (s && (s->w != w || s->h != h)) {
     SDL_FreeSurface(s);
@@ -89,8 +100,12 @@ void DiskCache::write() {
     queue_.pop_front();
     lock.unlock();
     // Written aside and renamed, so another run never reads half a file.
-    std::string tmp = f + ".tmp" + std::to_string(getpid());
-    if (writeFastPng(pic, tmp)) fs::rename(tmp, f, ec);
+    std::string tmp = f + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++temps_);
+    // Whatever odd thing sits at the name stays there: only a picture of the game's own is replaced.
+    fs::file_type there = fs::symlink_status(f, ec).type();
+    ec.clear();
+    bool free = there == fs::file_type::not_found || there == fs::file_type::regular;
+    if (free && writeFastPng(pic, tmp)) fs::rename(tmp, f, ec);
     if (ec || fs::exists(tmp, ec)) fs::remove(tmp, ec);
     ec.clear();
     SDL_FreeSurface(pic);

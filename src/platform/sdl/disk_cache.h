@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,8 @@ class DiskCache {
   std::deque<std::pair<std::string, SDL_Surface*>> queue_;
   bool done_ = false;
   bool broken_ = false;
+  mutable std::atomic<bool> saidOdd_ = false;
+  unsigned temps_ = 0;  // only the writer's thread counts them
   std::thread writer_;
 };
 

@@ -7,15 +7,16 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <tuple>
 #include <utility>
 
 #include "platform/assets.h"
+#include "platform/loader.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_memory.h"
 
@@ -23,6 +24,7 @@ namespace dig::sdl {
 
 namespace {
 constexpr int kMaxSide = 4096;
+constexpr size_t kMaxSvgBytes = 4u << 20;
 constexpr float kStep = 1.25f;
 // A texture drawn enlarged by up to this much looks no different: a sprite that swells a little
 // (a pulse of light rays) keeps the texture it was first drawn with, rather than taking another
@@ -57,12 +59,6 @@ SDL_Surface* stretched(SDL_Surface* s, int w, int h, bool keepSource) {
   return out;
 }
 
-std::string readAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 }  // namespace
 
 void findSolidRows(SDL_Surface* s, Texture& tex) {
@@ -100,17 +96,23 @@ SpriteCache::Sprite& SpriteCache::sprite(const std::string& name) {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
   Sprite& s = sprites_[name];
+  std::error_code ec;
   auto file = assets_.spriteFile(name);
   if (!file) {
     s.missing = true;
     warnOnce("dig-and-build: no sprite \"" + name + "\" under assets/sprites; it is not drawn");
     return s;
   }
+  // The largest sprite of the game is 21 KB of SVG; one of megabytes, or a PNG of more pixels than
+  // a screen shows many times over, would hold the game up for minutes.
   if (file->ends_with(".svg")) {
-    s.svg = readAll(*file);
+    auto text = readTextFile(*file, kMaxSvgBytes);
+    if (!text && std::filesystem::file_size(*file, ec) > kMaxSvgBytes) return tooLarge(name, s);
+    s.svg = text.value_or("");
     s.hash = contentHash(s.svg);
   } else {
-    s.pixels = toArgb(IMG_Load(file->c_str()));
+    if (!pngWithinLimits(*file) && std::filesystem::is_regular_file(*file, ec)) return tooLarge(name, s);
+    s.pixels = toArgb(readPng(*file));
   }
   if (s.svg.empty() && !s.pixels) {
     s.missing = true;
@@ -298,6 +300,14 @@ void SpriteCache::stopAhead() {
   for (auto& t : aheadThreads_) t.join();
   for (Ahead& a : ahead_) SDL_FreeSurface(a.p.picture);
   ahead_.clear();
+}
+
+SpriteCache::Sprite& SpriteCache::tooLarge(const std::string& name, Sprite& s) {
+  s.missing = true;
+  warnOnce("dig-and-build: sprite \"" + name +
+           "\" is larger than a sprite may be (an SVG over 4 MB, a PNG over " +
+           "64 MB or 4096 x 4096 pixels); it is not drawn");
+  return s;
 }
 
 void SpriteCache::cantDraw(const std::string& name, Sprite& s) {

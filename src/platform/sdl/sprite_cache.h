@@ -102,6 +102,7 @@ class SpriteCache {
   void letGoOneIdle(long idleFrames);
   // Destroys the sprite's texture at `at`; the bytes it held.
   std::size_t letGo(Sprite& s, std::size_t at);
+  Sprite& tooLarge(const std::string& name, Sprite& s);
   void cantDraw(const std::string& name, Sprite& s);
 
   struct Picture {

@@ -8,6 +8,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
+
+#include <nlohmann/json.hpp>
 #endif
 
 #include "platform/assets.h"
@@ -142,25 +144,39 @@ void pace(bool vsync, Uint64 frameStart) {
 #endif
 
 #ifdef __EMSCRIPTEN__
-// The browser keeps files in memory only; the store's folder goes to IndexedDB whenever the store
-// has changed, so a reload or a closed tab loses no opened house.
+// The browser keeps files in memory only. Every write of the store goes at once to the page's
+// journal, which is written before the call returns, so a tab closed a moment after a level opened
+// loses nothing; the page then tells its other tabs and writes IndexedDB. What another tab wrote
+// comes back between frames.
 class PrefsKeeper {
  public:
-  void frameDone(const PreferenceStore& prefs) {
-    if (prefs.values() == synced_) return;
-    synced_ = prefs.values();
-    EM_ASM(FS.syncfs(
-        false, function(e) {
-          if (e) console.warn("dig-and-build: the preferences could not be saved", e);
-        }););
+  explicit PrefsKeeper(PreferenceStore& prefs) : prefs_(prefs) {
+    prefs.setWriteListener([](const std::map<std::string, PreferenceStore::Change>& changes, bool wiped) {
+      nlohmann::json records = nlohmann::json::object();
+      for (auto& [key, c] : changes)
+        records[key] = {c.value, c.merge == PreferenceStore::Merge::Higher ? "higher" : "latest"};
+      std::string text = records.dump();
+      EM_ASM(
+          {
+            if (Module.digStorage) Module.digStorage.written(UTF8ToString($0), $1);
+          },
+          text.c_str(), wiped);
+    });
+  }
+  ~PrefsKeeper() { prefs_.setWriteListener(nullptr); }
+  PrefsKeeper(const PrefsKeeper&) = delete;
+  PrefsKeeper& operator=(const PrefsKeeper&) = delete;
+  void frameDone() {
+    if (EM_ASM_INT({ return Module.digStorage ? Module.digStorage.takeChanged() : 0; })) prefs_.refresh();
   }
 
  private:
-  std::map<std::string, int> synced_;
+  PreferenceStore& prefs_;
 };
 #else
 struct PrefsKeeper {
-  void frameDone(const PreferenceStore&) {}
+  explicit PrefsKeeper(PreferenceStore&) {}
+  void frameDone() {}
 };
 #endif
 
@@ -245,7 +261,7 @@ class WindowRun {
     renderer_->draw(list);
     SDL_RenderPresent(sdlRenderer_);
     upcoming_.frameDone(engine_, *renderer_, std::move(list));
-    prefs_.frameDone(engine_.prefs());
+    prefs_.frameDone();
 #ifndef __EMSCRIPTEN__
     pace(vsync_, frameStart);
 #endif
@@ -322,7 +338,7 @@ class WindowRun {
   sdl::PointerRouter pointer_;
   sdl::KeyRouter keys_;
   std::optional<WindowPause> pause_;
-  PrefsKeeper prefs_;
+  PrefsKeeper prefs_{engine_.prefs()};
   UpcomingSprites upcoming_;
   Uint64 last_ = 0;
 };
