@@ -239,7 +239,8 @@ def scene():
         "name": CANVAS,
         "rect": full_rect(),
         "children": [
-            {"name": "Background", "rect": full_rect(), "components": [image("bg/selection", raycast=False)]},
+            {"name": "Background", "rect": full_rect(), "components": [image("bg/selection", raycast=False)],
+         "children": [{"instance": "prefabs/surrounds/selection.json"}]},
             {"name": "Carousel", "rect": full_rect(), "components": [safe_area_panel()],
              "children": [house_card(k) for k in range(1, HOUSES + 1)]},
             hud,

@@ -365,7 +365,8 @@ def scene():
                                      "size": [160, 160]},
             "components": [image("ui/btn_home", raycast=True), {"type": "Button", "click": "washing2.homeClick"}]}
     canvas = {"name": "Canvas", "rect": full_rect(), "components": [washing], "children": [
-        {"name": "Background", "rect": full_rect(), "components": [image("bg/washbay")]},
+        {"name": "Background", "rect": full_rect(), "components": [image("bg/washbay")],
+         "children": [{"instance": "prefabs/surrounds/washbay.json"}]},
         {"name": "Trucks", "rect": full_rect(), "children": [truck(t) for t in TRUCKS]},
         tools(),
         effects(),
