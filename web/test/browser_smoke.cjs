@@ -1,7 +1,9 @@
 // Opens the built site in Debian's chromium at a tablet's size and plays it with real taps and
 // clicks: the privacy notice, the play control, house 1, a level opened by a rewarded advert, then
 // after a reload sub-level 1. Checks that sound starts at the first tap, that the canvas draws the
-// game letterboxed, that what the game stores survives the reload, and that full screen waits for a tap.
+// game over the whole page (no bars), that what the game stores survives the reload, that full
+// screen waits for a tap, and that at every shape of page, on a screen of two pixels to the point,
+// the canvas is drawn at the screen's own pixels and to its edges.
 //
 //   node browser_smoke.cjs SITE_DIR NODE_GAME_JS OUT_DIR
 // (puppeteer-core comes from NODE_PATH.)
@@ -76,9 +78,9 @@ async function launch() {
 }
 
 // A page whose game writes its trace to the console; `until` waits for a trace event.
-async function open(browser, base) {
+async function open(browser, base, pixelsPerPoint = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width: W, height: H, hasTouch: true });
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: pixelsPerPoint, hasTouch: true });
   const events = [];
   const waiting = [];
   page.on("console", (m) => {
@@ -115,8 +117,9 @@ async function open(browser, base) {
 const scene = (name) => (e) => e.ev === "scene" && e.name === name;
 const pause = (s) => new Promise((ok) => setTimeout(ok, s * 1000));
 
-// Colours of a screenshot, counted in the page: a drawn game has many, the letterbox bars one.
-async function colourStats(browser, png) {
+// Colours of a screenshot, counted in the page: a drawn game has many. `bare`: the share of the
+// band above the 16:9 frame that shows the bare screen's colour (#12141a), where nothing is drawn.
+async function colourStats(browser, png, w = W, h = H) {
   const page = await browser.newPage();
   const stats = await page.evaluate(async (data, w, h) => {
     const img = new Image();
@@ -127,20 +130,26 @@ async function colourStats(browser, png) {
     const g = c.getContext("2d");
     g.drawImage(img, 0, 0);
     const px = g.getImageData(0, 0, w, h).data;
-    const top = new Set(), buckets = new Map();
-    const canvasTop = Math.round((h - w * 9 / 16) / 2);
+    const buckets = new Map();
+    // Past the frame: above it on a tall page, beside it on a wide one; a 2 % band at least.
+    const edgeTop = Math.max(Math.round((h - w * 9 / 16) / 2), Math.round(h / 50));
+    const edgeSide = Math.max(Math.round((w - h * 16 / 9) / 2), Math.round(w / 50));
+    let edge = 0, bare = 0;
     for (let y = 0; y < h; ++y)
       for (let x = 0; x < w; ++x) {
         const i = 4 * (y * w + x);
         const key = (px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | px[i + 2] >> 4;
-        if (y < canvasTop - 2) top.add(key);
-        else if (y > canvasTop + 2 && y < h - canvasTop - 2) buckets.set(key, (buckets.get(key) || 0) + 1);
+        buckets.set(key, (buckets.get(key) || 0) + 1);
+        if (y < edgeTop || x < edgeSide || x >= w - edgeSide) {
+          ++edge;
+          if (Math.abs(px[i] - 0x12) <= 2 && Math.abs(px[i + 1] - 0x14) <= 2 && Math.abs(px[i + 2] - 0x1a) <= 2) ++bare;
+        }
       }
     const counts = [...buckets.values()].sort((a, b) => b - a);
     const total = counts.reduce((a, b) => a + b, 0);
-    return { barColours: top.size, colours: counts.filter((n) => n > total / 1000).length,
+    return { bare: bare / edge, colours: counts.filter((n) => n > total / 1000).length,
              largest: counts[0] / total };
-  }, png.toString("base64"), W, H);
+  }, png.toString("base64"), w, h);
   await page.close();
   return stats;
 }
@@ -194,8 +203,8 @@ async function main() {
     const png = await page.screenshot({ path: path.join(outDir, "workshop.png") });
     const stats = await colourStats(browser, png);
     console.log(`colours: ${JSON.stringify(stats)}`);
-    check(stats.barColours === 1 && stats.colours >= 12 && stats.largest < 0.6,
-          "the canvas draws the workshop, letterboxed");
+    check(stats.bare < 0.01 && stats.colours >= 12 && stats.largest < 0.6,
+          "the canvas draws the workshop over the whole page");
 
     // Full screen, asked for between taps, waits for the next tap: a browser refuses it otherwise.
     const fullScreen = () => page.evaluate(() => document.fullscreenElement === Module.canvas);
@@ -206,6 +215,21 @@ async function main() {
     await page.keyboard.up("F11");
     await pause(0.5);
     check(await fullScreen(), "full screen from the next tap");
+    await page.close();
+
+    // Every shape of page, on a screen of two pixels to the point: the canvas follows the page at the
+    // screen's own pixels, and the game draws to its edges.
+    const shaped = await open(browser, base, 2);
+    await shaped.until("the menu", scene("MainScene"));
+    for (const [w, h] of [[1024, 768], [1280, 800], [1280, 720], [780, 360], [800, 360], [840, 360], [768, 1024]]) {
+      await shaped.setViewport({ width: w, height: h, deviceScaleFactor: 2, hasTouch: true });
+      await pause(1);
+      const canvas = await shaped.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      check(canvas[0] === 2 * w && canvas[1] === 2 * h, `a ${w} x ${h} page draws ${canvas[0]} x ${canvas[1]} pixels`);
+      const shot = await shaped.screenshot({ path: path.join(outDir, `menu_${w}x${h}.png`) });
+      const s = await colourStats(browser, shot, 2 * w, 2 * h);
+      check(s.bare < 0.01 && s.colours >= 12, `a ${w} x ${h} page shows the menu to its edges (${JSON.stringify(s)})`);
+    }
   } finally {
     await browser.close();
     server.close();
