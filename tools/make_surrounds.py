@@ -105,6 +105,12 @@ PICTURES = {
 }
 
 
+def covering_the_screen():
+    """The rectangle of a shade laid over everything, in a parent that fills the frame: the frame
+    and, as far as any screen shows, the scenery past it."""
+    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [FAR, FAR]}
+
+
 def read_picture(sprite):
     with open(os.path.join(SPRITES, sprite + ".svg")) as f:
         lines = f.read().splitlines()
