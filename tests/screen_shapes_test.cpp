@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "game_support.h"
@@ -93,16 +94,17 @@ const std::vector<Screenful>& screenfuls() {
 // A safe area that keeps clear of a notch at each side and of system bars at the top and bottom.
 Rect safeAreaOf(const Shape& s) { return {s.w * 0.04f, s.h * 0.03f, s.w * 0.92f, s.h * 0.94f}; }
 
-// The share of a band of the picture that shows the bare screen.
-float bareShare(const sdl::Picture& pic, int x0, int y0, int x1, int y1) {
-  int bare = 0, all = 0;
+// How many pixels of a band of the picture show the bare screen: not one should, not even a seam
+// between two pieces of scenery.
+int barePixels(const sdl::Picture& pic, int x0, int y0, int x1, int y1) {
+  int bare = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x, ++all) {
+    for (int x = x0; x < x1; ++x) {
       auto p = pic.at(x, y);
       bare += std::abs(p.r - sdl::Letterbox::r) <= 2 && std::abs(p.g - sdl::Letterbox::g) <= 2 &&
               std::abs(p.b - sdl::Letterbox::b) <= 2;
     }
-  return all ? float(bare) / all : 0;
+  return bare;
 }
 
 // In screen pixels from the top-left, as the safe area would be.
@@ -145,15 +147,19 @@ TEST(ScreenShapes, EveryScreenFillsEveryShapeAndKeepsItsControlsInTheSafeArea) {
       auto pic = sdl::readPicture(file);
       ASSERT_TRUE(pic);
       ASSERT_EQ(pic->width, shape.w);
+      // Each edge's band: all that lies past the frame on that side, and a fiftieth of the short
+      // side at least.
+      Vec2 frameAt = run.engine.screen().offset();
       int band = std::max(4, std::min(shape.w, shape.h) / 50);
+      int side = std::max(band, int(std::ceil(frameAt.x))), above = std::max(band, int(std::ceil(frameAt.y)));
       struct Edge {
         const char* name;
         int x0, y0, x1, y1;
       };
       for (const Edge& e :
-           {Edge{"left", 0, 0, band, shape.h}, Edge{"right", shape.w - band, 0, shape.w, shape.h},
-            Edge{"top", 0, 0, shape.w, band}, Edge{"bottom", 0, shape.h - band, shape.w, shape.h}})
-        EXPECT_LT(bareShare(*pic, e.x0, e.y0, e.x1, e.y1), 0.01f) << "the " << e.name << " edge is bare";
+           {Edge{"left", 0, 0, side, shape.h}, Edge{"right", shape.w - side, 0, shape.w, shape.h},
+            Edge{"top", 0, 0, shape.w, above}, Edge{"bottom", 0, shape.h - above, shape.w, shape.h}})
+        EXPECT_EQ(barePixels(*pic, e.x0, e.y0, e.x1, e.y1), 0) << "the " << e.name << " edge is bare";
 
       Rect safeDown = topDown(safe, shape);
       float finger = 0.045f * std::min(shape.w, shape.h);

@@ -7,7 +7,8 @@ goes on to the screen's edges. Each background's edges are reflected outwards (3
 sides, 180 above and below), without the things that must stay one of a kind (the sun, a crane, a
 window, the brushes), and above and below the reflection fades into the colour the picture ends in,
 which goes on as far as any screen held upright reaches. Each reflection starts a few units inside the
-frame, so the frame picture's own edge strokes are covered and no seam shows.
+frame, so the frame picture's own edge strokes are covered and no seam shows, and neighbouring
+pieces overlap a little, so no pixel between them is left bare.
 
 Writes assets/sprites/surround/NAME_PIECE.svg and scenes/prefabs/surrounds/NAME.json; a scene puts
 {"instance": "prefabs/surrounds/NAME.json"} as the first child of the object that draws the picture.
@@ -24,7 +25,9 @@ OUT_PREFABS = os.path.join(ROOT, "scenes", "prefabs", "surrounds")
 
 SIDE = 320  # past the frame at the left and the right: a 21:9 screen shows 300
 DEPTH = 180  # above and below: a 4:3 screen shows 180
-OVERLAP = 4  # into the frame, over its picture's edge strokes, unless a picture says otherwise
+OVERLAP = 8  # into the frame, over its picture's edge strokes, unless a picture says otherwise
+# Neighbouring pieces overlap too: a sprite may come out a pixel short of where it is placed.
+SEAM = 4
 FAR = 6000  # the plain colour beyond the reflection, for screens held upright
 
 # A cloud is a group moved into place and faded a little; upside down it would look wrong.
@@ -174,9 +177,11 @@ def pieces(name, spec):
         else:
             y, flip, fade = h - o, f"{2 * (h - o)}", (colour, h + near, h + far)
         # Three pieces, each one reflection: a corner is reflected both ways.
-        add(f"{edge}_left", (-s, y, s + o, d + o), f"-1 0 0 -1 {2 * o} {flip}", vertical, fade)
+        # The corners reach over the middle's ends, where the reflections still agree.
+        add(f"{edge}_left", (-s, y, s + o + SEAM, d + o), f"-1 0 0 -1 {2 * o} {flip}", vertical, fade)
         add(edge, (o, y, w - 2 * o, d + o), f"1 0 0 -1 0 {flip}", vertical, fade)
-        add(f"{edge}_right", (w - o, y, s + o, d + o), f"-1 0 0 -1 {2 * (w - o)} {flip}", vertical, fade)
+        add(f"{edge}_right", (w - o - SEAM, y, s + o + SEAM, d + o), f"-1 0 0 -1 {2 * (w - o)} {flip}", vertical,
+            fade)
     return w, h, out
 
 
@@ -199,7 +204,7 @@ def prefab(name, spec, w, h, made):
     for edge, sign in (("top", 1), ("bottom", -1)):
         if edge not in spec["sides"]:
             continue
-        reach = h / 2 + DEPTH - 2
+        reach = h / 2 + DEPTH - SEAM
         children.append({"name": "Beyond" + edge.title(),
                          "rect": {"pos": [0, sign * (reach + FAR / 2)], "size": [FAR, FAR]},
                          "components": [image(colour=spec[edge][0])]})
