@@ -40,8 +40,8 @@ PICTURES = {
     "menu": {
         "sprite": "bg/menu",
         "sides": ["left", "right", "top", "bottom"],
-        "no_side": ["<circle cx=\"190\"", "translate(1380,640)"],
-        "no_vertical": ["<circle cx=\"190\"", "translate(1380,640)", CLOUD],
+        "no_side": ["<circle cx=\"190\"", "M0,0 L0,-330"],
+        "no_vertical": ["<circle cx=\"190\"", "M0,0 L0,-330", CLOUD],
         "top": ("#49b9f2", 40, 170),
         "bottom": ("#56ab3a", 40, 170),
     },
