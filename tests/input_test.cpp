@@ -113,7 +113,7 @@ TEST_F(InputTest, ScreenRectanglesFollowAnchorsAndLetterboxing) {
   EXPECT_NEAR(r.y, 20, 1e-3);
   EXPECT_NEAR(r.w, 100, 1e-3);
   EXPECT_NEAR(r.h, 50, 1e-3);
-  // On a screen twice as wide, the canvas is scaled by 1080/1080 and centred with bars at the sides.
+  // On a screen twice as wide, the canvas is scaled by 1080/1080 and centred, scenery at the sides.
   g.engine.app().setScreen(3840, 1080);
   r = *g.engine.input().screenRect(g.at("Canvas/Corner"));
   EXPECT_NEAR(r.x, 960 + 20, 1e-3);

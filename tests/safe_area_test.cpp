@@ -39,8 +39,13 @@ TEST(SafeArea, PanelsAreFittedToTheSafeAreaWhenTheyAreCreated) {
   const Case cases[] = {
       {{}, {{0, 0}, {1, 1}}},
       {{"--safe-area", "0,0,1920,1000"}, {{0, 0}, {1, 1000.f / 1080}}},
+      // A wider screen shows the frame centred, 240 px of scenery at each side: the safe area
+      // reaches past the frame's sides, in fractions of the frame.
       {{"--screen", "2400,1080", "--safe-area", "100,40,2200,1040"},
-       {{100.f / 2400, 40.f / 1080}, {2300.f / 2400, 1}}},
+       {{(100.f - 240) / 1920, 40.f / 1080}, {(2300.f - 240) / 1920, 1}}},
+      // A taller one (4:3) shows it 720 px high in the middle, with 120 px above and below.
+      {{"--screen", "1280,960", "--safe-area", "0,30,1280,900"},
+       {{0, (30.f - 120) / 720}, {1, (930.f - 120) / 720}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "full screen" : c.args.back());

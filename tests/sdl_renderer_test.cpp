@@ -113,18 +113,30 @@ void expectPixels(const Picture& pic, const std::vector<Probe>& probes) {
   }
 }
 
-TEST_F(SdlRendererTest, LetterboxesTheCanvasAndKeepsItemsOffTheBars) {
-  DrawList list;
-  list.clear = kClear;
-  list.items.push_back(rect({-5000, -5000, 10000, 10000}, kRed));  // far bigger than the canvas
-  Picture pic = shoot(list, 480, 216);                             // 48 px bars left and right
-  ASSERT_EQ(pic.width, 480);
-  EXPECT_TRUE(near(pic.at(240, 108), kRedPx));
-  EXPECT_TRUE(near(pic.at(50, 108), kRedPx));  // the canvas starts at 48
-  for (int x : {0, 46, 434, 479}) {
-    Rgba bar = pic.at(x, 108);
-    EXPECT_LT(bar.r, 40) << "x " << x;
-    EXPECT_GT(bar.b, bar.r) << "x " << x;  // the dark bar colour, not the red item
+// Past the canvas the items go on to the screen's edges; only where none reaches does the bare
+// screen's colour show.
+TEST_F(SdlRendererTest, DrawsPastTheCanvasToTheScreensEdges) {
+  const Rgba bare{sdl::Letterbox::r, sdl::Letterbox::g, sdl::Letterbox::b, 255};
+  struct Case {
+    const char* name;
+    Rect item;
+    Rgba atEdges;
+  };
+  const Case cases[] = {
+      {"far bigger than the canvas", {-5000, -5000, 10000, 10000}, kRedPx},
+      {"the canvas only", {-960, -540, 1920, 1080}, bare},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.clear = kClear;
+    list.items.push_back(rect(c.item, kRed));
+    Picture pic = shoot(list, 480, 216);  // the canvas is 384 px wide, from x = 48
+    ASSERT_EQ(pic.width, 480);
+    EXPECT_TRUE(near(pic.at(240, 108), kRedPx));
+    EXPECT_TRUE(near(pic.at(50, 108), kRedPx));
+    for (int x : {0, 46, 434, 479})
+      EXPECT_TRUE(near(pic.at(x, 108), c.atEdges)) << "x " << x << ": " << show(pic.at(x, 108));
   }
 }
 

@@ -42,7 +42,7 @@ TEST(Ads, InAWindowTheCardWaitsForItsCloseControlAndTakesEveryTouchUntilThen) {
   Probe::log.clear();
   g.tap("Canvas/Front");
   EXPECT_TRUE(Probe::log.empty());
-  Vec2 close = g.engine.screen().toScreen(AdLayout::close);
+  Vec2 close = g.engine.screen().toScreen(AdLayout::close(g.engine));
   g.engine.input().down(close);
   g.engine.input().up(close);
   EXPECT_TRUE(g.engine.ads().card().has_value());  // not closable yet

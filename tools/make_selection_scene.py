@@ -8,6 +8,8 @@ Run from anywhere: python3 tools/make_selection_scene.py
 import json
 import os
 
+from make_surrounds import covering_the_screen
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "scenes", "HouseSelectionScene.json")
 
@@ -223,7 +225,7 @@ def scene():
         "rect": full_rect(),
         "children": [
             # Dims the carousel and keeps its cards from taking taps while a panel is open.
-            {"name": "Backdrop", "rect": full_rect(), "components": [{"type": "Image", "color": [24, 40, 80, 150]}]},
+            {"name": "Backdrop", "rect": covering_the_screen(), "components": [{"type": "Image", "color": [24, 40, 80, 150]}]},
             {"name": "Frame", "rect": full_rect(), "components": [safe_area_panel()],
              "children": [levels_panel(h) for h in range(1, HOUSES + 1)] + [
                  # On the panel's corner, away from home: a second quick tap finds nothing below it.
@@ -250,7 +252,8 @@ def scene():
         "name": CANVAS,
         "rect": full_rect(),
         "children": [
-            {"name": "Background", "rect": full_rect(), "components": [image("bg/selection", raycast=False)]},
+            {"name": "Background", "rect": full_rect(), "components": [image("bg/selection", raycast=False)],
+         "children": [{"instance": "prefabs/surrounds/selection.json"}]},
             {"name": "Carousel", "rect": full_rect(), "components": [safe_area_panel()],
              "children": [house_card(k) for k in range(1, HOUSES + 1)]},
             hud,

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import zlib
 
+from make_surrounds import covering_the_screen
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
 TRUCKS = ["loader", "tipper", "mixer", "digger", "cutter", "carrier", "paint", "plough", "demolition"]
@@ -326,7 +328,7 @@ def win_panel():
                     size=[46, 10], spin=200, area=[1000, 500], playOnAwake=True)
     return {"name": "WinPanel", "active": False, "rect": full_rect(), "children": [
         # The shade takes the taps while the player is cheered: nothing behind it moves now.
-        {"name": "shade", "rect": full_rect(), "components": [{"type": "Image", "color": [18, 52, 96, 120]}]},
+        {"name": "shade", "rect": covering_the_screen(), "components": [{"type": "Image", "color": [18, 52, 96, 120]}]},
         {"name": "rays", "position": [0, 60, 0], "components": [image("wash/win_rays"), rays_glow]},
         {"name": "panel", "position": [0, 190, 0], "scale": 0.2, "components": [image("wash/win_panel"), pop]},
         # The picture of the truck, shiny and clean: washing2 sets the sprite of the truck just washed.
@@ -365,7 +367,8 @@ def scene():
                                      "size": [160, 160]},
             "components": [image("ui/btn_home", raycast=True), {"type": "Button", "click": "washing2.homeClick"}]}
     canvas = {"name": "Canvas", "rect": full_rect(), "components": [washing], "children": [
-        {"name": "Background", "rect": full_rect(), "components": [image("bg/washbay")]},
+        {"name": "Background", "rect": full_rect(), "components": [image("bg/washbay")],
+         "children": [{"instance": "prefabs/surrounds/washbay.json"}]},
         {"name": "Trucks", "rect": full_rect(), "children": [truck(t) for t in TRUCKS]},
         tools(),
         effects(),

@@ -155,6 +155,7 @@ def assembly_truck(tid, m):
         {"name": "truckbody", "position": BODY_POS, "scale": BODY_SCALE, "children": body},
         {"name": "bar", "rect": {"pos": BAR_POS}, "components": [image("workshop/parts_bar", raycast=False)],
          "children": [
+             {"instance": "prefabs/surrounds/parts_bar.json"},
              {"name": "Viewport", "rect": {"pos": LIST_POS, "size": LIST_SIZE}, "components": [{"type": "Mask"}], "children": [
                  {"name": "Content", "rect": {"size": LIST_SIZE}, "scale": round(scale, 3), "children": items}]}]},
         guide,
@@ -305,7 +306,8 @@ def scene():
             "taskComplete": f"{FX}/taskComplete", "levelComplete": f"{FX}/levelComplete"}},
     ]
     workshop = {"name": WS, "rect": stretch(), "components": directors, "children": [
-        {"name": "Background", "rect": stretch(), "components": [image("bg/workshop", raycast=False)]},
+        {"name": "Background", "rect": stretch(), "components": [image("bg/workshop", raycast=False)],
+         "children": [{"instance": "prefabs/surrounds/workshop.json"}]},
         assembling_panel(),
         fueling_panel(),
         effects(),

@@ -2,6 +2,7 @@
 
 #include "flow/SafeAreaDetection.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/services.h"
 
 namespace dig {
@@ -23,10 +24,15 @@ void SafeAreaPanel::onDisable() { SafeAreaDetection::OnSafeAreaChanged.unsubscri
 void SafeAreaPanel::RefreshPanel(const Rect& r) {
   // Only an interface object has anchors; a screen without size has nothing to fit to.
   if (!_rectTransform) return;
-  float w = static_cast<float>(engine().app().screenWidth());
-  float h = static_cast<float>(engine().app().screenHeight());
-  if (w <= 0 || h <= 0) return;
-  object().setAnchors({r.x / w, r.y / h}, {(r.x + r.w) / w, (r.y + r.h) / h});
+  if (engine().app().screenWidth() <= 0 || engine().app().screenHeight() <= 0) return;
+  // A panel fills the 1920 × 1080 frame when its anchors are 0 and 1, and the screen shows the frame
+  // centred with scenery around it: the safe area, in the frame's fractions, reaches past 0 and 1
+  // wherever the screen is wider or taller than the frame. A screen of the frame's shape gives the
+  // safe area's own fractions of the screen.
+  ScreenMapping screen = engine().screen();
+  Vec2 frame = Vec2{1920, 1080} * screen.scale(), off = screen.offset();
+  object().setAnchors({(r.x - off.x) / frame.x, (r.y - off.y) / frame.y},
+                      {(r.x + r.w - off.x) / frame.x, (r.y + r.h - off.y) / frame.y});
 }
 
 }  // namespace dig

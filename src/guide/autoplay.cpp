@@ -136,7 +136,7 @@ bool Autoplay::closeAdvertisement() {
   // A grown-up closes the card once its close control has appeared.
   if (ads.closable() && finger_.idle()) {
     ScreenMapping map = engine_.screen();
-    Vec2 at = map.toScreen(AdLayout::close);
+    Vec2 at = map.toScreen(AdLayout::close(engine_));
     float r = AdLayout::closeRadius * map.scale();
     if (!pressed(Rect{at.x - r, at.y - r, 2 * r, 2 * r})) return true;
     finger_.tap(at);

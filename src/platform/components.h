@@ -38,6 +38,9 @@ class Image : public Component {
   void setFillOrigin(int o) { fillOrigin_ = o; }
   bool raycastTarget() const { return raycast_; }
   void setRaycastTarget(bool r) { raycast_ = r; }
+  // Scenery past the design frame: drawn, and got ready ahead, only on a screen that shows it.
+  bool beyondFrame() const { return beyondFrame_; }
+  void setBeyondFrame(bool on) { beyondFrame_ = on; }
   // Resizes the object to the sprite's own size.
   void setNativeSize();
 
@@ -48,6 +51,7 @@ class Image : public Component {
   FillMethod fillMethod_ = FillMethod::None;
   int fillOrigin_ = 0;
   bool raycast_ = true;
+  bool beyondFrame_ = false;
 };
 
 class Text : public Component {

@@ -41,6 +41,11 @@ Rect canvasBounds(const GameObject& o) {
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
+
+// Scenery past the frame is left out where the screen shows nothing of it.
+bool shownOn(const GameObject& o, const Image& img, const ScreenMapping& screen) {
+  return !img.beyondFrame() || !onlyInFrame(canvasBounds(o), screen);
+}
 }  // namespace
 
 void visitDrawn(const World& world,
@@ -99,6 +104,7 @@ bool allShown(const GameObject& parent) {
 }
 
 struct Upcoming {
+  ScreenMapping screen;
   float pixels;  // per canvas unit
   DrawList list;
   const std::set<std::string>* drawn = nullptr;  // the sprites drawn now, when known
@@ -129,7 +135,7 @@ struct Upcoming {
     scripted = scripted || (o.activeInHierarchy() && o.get<Script>());
     if (withParticles)
       for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
-    if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty())
+    if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty() && shownOn(o, *img, screen))
       if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
     bool skipHidden = choices(o);
     // Of choices all shown, those that draw are the ones taken. When none draws yet, the one that
@@ -153,7 +159,8 @@ struct Upcoming {
   void authored(GameObject& o, const std::set<std::string>& drawn, bool chosen = false) {
     if (!o.activeSelf() && !chosen) return;
     for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
-    if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty())
+    if (auto* img = o.get<Image>();
+        img && img->enabled() && !img->sprite().empty() && shownOn(o, *img, screen))
       if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
     const GameObject* pick = alternatives(o) && !choices(o) ? likeliest(o, drawn) : nullptr;
     for (auto& c : o.children()) authored(*c, drawn, c.get() == pick);
@@ -170,7 +177,7 @@ std::set<std::string> spritesOf(const DrawList& list) {
 // `now`: what the frame draws.
 DrawList upcoming(Engine& engine, const DrawList& now, bool withParticles) {
   std::set<std::string> drawn = spritesOf(now);
-  Upcoming up{engine.screen().scale(), {}, &drawn, withParticles};
+  Upcoming up{engine.screen(), engine.screen().scale(), {}, &drawn, withParticles};
   for (GameObject* r : engine.world().roots()) up.object(*r, false);
   return std::move(up.list);
 }
@@ -186,7 +193,7 @@ DrawList upcomingDrawList(Engine& engine) { return upcoming(engine, buildDrawLis
 
 DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
                           const std::set<std::string>& drawn) {
-  Upcoming up{screen.scale(), {}};
+  Upcoming up{screen, screen.scale(), {}};
   for (auto& r : roots) up.authored(*r, drawn);
   return std::move(up.list);
 }
@@ -227,16 +234,36 @@ void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optiona
   next_.reset();
 }
 
+Vec2 AdLayout::close(Engine& engine) {
+  constexpr float kInset = closeRadius + 30;
+  Rect safe = engine.screen().toCanvasRect(engine.app().safeArea());
+  return {safe.x + safe.w - kInset, safe.y + safe.h - kInset};
+}
+
+std::optional<DrawItem> turnDevicePicture(const ScreenMapping& screen) {
+  if (screen.screenH <= screen.screenW) return std::nullopt;
+  // Centred in the sky above the frame, as large as that band comfortably holds.
+  Rect shown = screen.visible();
+  float band = shown.y + shown.h - 540;
+  float side = std::min(band * 0.7f, 900.f);
+  if (side < 100) return std::nullopt;
+  DrawItem it;
+  it.sprite = "ui/turn_device";
+  it.local = {-side / 2, 540 + (band - side) / 2, side, side};
+  return it;
+}
+
 DrawList buildDrawList(Engine& engine) {
   DrawList list;
   double now = engine.sceneTime();
+  ScreenMapping screen = engine.screen();
   std::vector<ParticleEffect::Particle> particles;
   visitDrawn(engine.world(), [&](GameObject& o, const std::vector<GameObject*>& masks) {
     bool clipped = !masks.empty();
     Rect clip{-1e6f, -1e6f, 2e6f, 2e6f};
     for (GameObject* m : masks) clip = clip.intersect(canvasBounds(*m));
     auto rect = o.localRect();
-    if (auto* img = o.get<Image>(); img && img->enabled() && rect) {
+    if (auto* img = o.get<Image>(); img && img->enabled() && rect && shownOn(o, *img, screen)) {
       DrawItem it;
       it.kind = img->sprite().empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
       it.sprite = img->sprite();
@@ -300,12 +327,15 @@ DrawList buildDrawList(Engine& engine) {
     list.items.push_back(label);
   }
 
+  if (auto picture = turnDevicePicture(screen); picture && engine.assets().hasSprite(picture->sprite))
+    list.items.push_back(std::move(*picture));
+
   // The advertisement stand-in covers the game, clearly marked as an advertisement: a drawn picture
   // and its title, never the placement's name, which is the game's own business.
   if (const auto& card = engine.ads().card()) {
     DrawItem shade;
     shade.kind = DrawItem::Kind::Rect;
-    shade.local = {-960, -540, 1920, 1080};
+    shade.local = screen.visible();
     shade.color = {0, 0, 0, 0.6f};
     list.items.push_back(shade);
     DrawItem box = shade;
@@ -329,7 +359,8 @@ DrawList buildDrawList(Engine& engine) {
       close.kind = engine.assets().hasSprite("ui/btn_close") ? DrawItem::Kind::Sprite : DrawItem::Kind::Rect;
       close.sprite = "ui/btn_close";
       float r = AdLayout::closeRadius;
-      close.local = {AdLayout::close.x - r, AdLayout::close.y - r, 2 * r, 2 * r};
+      Vec2 at = AdLayout::close(engine);
+      close.local = {at.x - r, at.y - r, 2 * r, 2 * r};
       close.color = close.kind == DrawItem::Kind::Rect ? Color{0.9f, 0.3f, 0.3f, 1} : Color{};
       list.items.push_back(close);
     }

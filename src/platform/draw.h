@@ -60,8 +60,14 @@ class UpcomingSprites {
 // Where the advertisement card and its close control sit, in canvas units.
 struct AdLayout {
   static constexpr Rect card{-600, -400, 1200, 800};
-  static constexpr Vec2 close{530, 330};
   static constexpr float closeRadius = 60;
+  // The close control's centre: in the top-right corner of the screen's safe area, where a grown-up
+  // looks for it, whatever the screen's shape.
+  static Vec2 close(Engine& engine);
 };
+
+// On a screen held upright, the picture that asks to turn it, in the sky above the frame; none on a
+// screen held the long way.
+std::optional<DrawItem> turnDevicePicture(const ScreenMapping& screen);
 
 }  // namespace dig

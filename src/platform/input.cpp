@@ -29,6 +29,22 @@ Vec2 ScreenMapping::toCanvas(Vec2 p) const {
   return {q.x / s - 960, 540 - q.y / s};
 }
 
+Rect ScreenMapping::visible() const { return toCanvasRect({0, 0, float(screenW), float(screenH)}); }
+
+Rect ScreenMapping::toCanvasRect(Rect r) const {
+  Vec2 a = toCanvas({r.x, screenH - r.y}), b = toCanvas({r.x + r.w, screenH - r.y - r.h});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+bool onlyInFrame(const Rect& r, const ScreenMapping& screen) {
+  // A hair of slack, so that a frame edge met exactly counts as inside.
+  constexpr float e = 0.01f;
+  Rect shown = r.intersect(screen.visible());
+  if (shown.w <= 0 || shown.h <= 0) return true;
+  return shown.x >= -960 - e && shown.y >= -540 - e && shown.x + shown.w <= 960 + e &&
+         shown.y + shown.h <= 540 + e;
+}
+
 Vec2 Input::screenToWorld(Vec2 screen) const { return engine_.screen().toCanvas(screen); }
 
 std::optional<Rect> Input::screenRect(const GameObject& o) const {
@@ -76,8 +92,8 @@ void fire(const std::vector<Binding>& bindings) {
   for (auto& b : copy) b.invoke();
 }
 
-bool onAdClose(Vec2 canvas) {
-  Vec2 d = canvas - AdLayout::close;
+bool onAdClose(Engine& engine, Vec2 canvas) {
+  Vec2 d = canvas - AdLayout::close(engine);
   return d.x * d.x + d.y * d.y <= AdLayout::closeRadius * AdLayout::closeRadius;
 }
 }  // namespace
@@ -182,7 +198,7 @@ void Input::up(long finger, Vec2 screen) {
   Touch done = std::move(*t);
   touches_.erase(touches_.begin() + (t - touches_.data()));
   if (done.onAd) {
-    if (engine_.ads().closable() && onAdClose(screenToWorld(screen))) engine_.ads().close();
+    if (engine_.ads().closable() && onAdClose(engine_, screenToWorld(screen))) engine_.ads().close();
     return;
   }
   Button* b = done.pressButton.get();

@@ -14,15 +14,23 @@ class Engine;
 class Button;
 class Collider;
 
-// Maps the canvas (1920 × 1080 layout units, origin at the centre, y up) onto the screen,
-// scaled to fit and letterboxed.
+// Maps the canvas (1920 × 1080 layout units, origin at the centre, y up) onto the screen, scaled
+// to fit and centred; the scenery goes on past it to the screen's edges.
 struct ScreenMapping {
   int screenW = 1920, screenH = 1080;
   float scale() const;
   Vec2 offset() const;  // pixels from the top-left to the canvas's top-left
   Vec2 toScreen(Vec2 canvas) const;
   Vec2 toCanvas(Vec2 screen) const;
+  // The part of the canvas's plane the whole screen shows, in canvas units: the frame and around it.
+  Rect visible() const;
+  // A rectangle in screen pixels, origin at the bottom-left (as a safe area is reported), in canvas units.
+  Rect toCanvasRect(Rect bottomLeftPixels) const;
 };
+
+// True when the part of `r` the screen shows lies inside the 1920 × 1080 frame: what is drawn only
+// beyond the frame has nothing to show there.
+bool onlyInFrame(const Rect& r, const ScreenMapping& screen);
 
 // The mouse and every finger on the screen, each on its own: a finger resting on the screen (or a
 // palm) never stands in the way of another finger's tap or drag. The mouse, the play files and the

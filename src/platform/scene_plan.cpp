@@ -351,7 +351,7 @@ class PlanReader : SceneValues {
     };
     std::unique_ptr<Component> made;
     if (type == "Image") {
-      keys({"sprite", "color", "fill", "fillMethod", "fillOrigin", "raycast"});
+      keys({"sprite", "color", "fill", "fillMethod", "fillOrigin", "raycast", "beyondFrame"});
       auto img = std::make_unique<Image>();
       if (has("sprite")) img->setSpriteQuiet(sprite(assets_, c["sprite"], w, fld("sprite")));
       if (has("color")) img->setColorQuiet(color(c["color"], w, fld("color")));
@@ -369,6 +369,7 @@ class PlanReader : SceneValues {
         img->setFillOrigin(
             whole(c["fillOrigin"], w, fld("fillOrigin"), {0, 3, true, "a fill origin from 0 to 3"}));
       if (has("raycast")) img->setRaycastTarget(boolean(c["raycast"], w, fld("raycast")));
+      if (has("beyondFrame")) img->setBeyondFrame(boolean(c["beyondFrame"], w, fld("beyondFrame")));
       made = std::move(img);
     } else if (type == "Text") {
       keys({"text", "size", "color", "align", "bold", "raycast"});

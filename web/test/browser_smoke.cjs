@@ -2,11 +2,13 @@
 // tablet's rule for sound (none before a gesture the page is given), and plays it with real taps
 // only: the privacy notice, the play control, house 1, a level opened by a rewarded advert, the
 // tab closed at once, then in a new tab sub-level 1. Checks that the server sends the gzipped files,
-// that sound starts at the first tap, that the canvas draws the game letterboxed, that what the game
+// that sound starts at the first tap, that the canvas draws the game over the whole page (no bars), that what the game
 // stores survives the closed tab, that full screen waits for a tap; then, with the server gone, that
 // the game plays offline and comes back from a lost WebGL context; that a new version served takes
 // over; that without WebGL, at two device pixels to the CSS pixel, the picture fills the canvas and
-// taps land; and that a browser without IndexedDB plays with one warning.
+// taps land; that a browser without IndexedDB plays with one warning; and that at every shape of
+// page, on a screen of two pixels to the point, the canvas is drawn at the screen's own pixels and
+// to its edges.
 //
 //   node browser_smoke.cjs SITE_DIR NODE_GAME_JS OUT_DIR
 // (puppeteer-core comes from NODE_PATH.)
@@ -192,9 +194,10 @@ async function open(browser, base, { scale = 1, noWebGL = false, before } = {}) 
 const scene = (name) => (e) => e.ev === "scene" && e.name === name;
 const pause = (s) => new Promise((ok) => setTimeout(ok, s * 1000));
 
-// Colours of a screenshot, counted in the page: a drawn game has many, the letterbox bars one.
-// `quarter`: only the lower right quarter of the game's picture is counted.
-async function colourStats(browser, png, { scale = 1, quarter = false } = {}) {
+// Colours of a screenshot, counted in the page: a drawn game has many. `bare`: the share of the
+// band past the 16:9 frame that shows the bare screen's colour (#12141a), where nothing is drawn.
+// `quarter`: only the lower right quarter of the game's picture is counted; `w` × `h`: the picture's size.
+async function colourStats(browser, png, { scale = 1, quarter = false, w = W * scale, h = H * scale } = {}) {
   const page = await browser.newPage();
   const stats = await page.evaluate(async (data, w, h, quarter) => {
     const img = new Image();
@@ -205,20 +208,26 @@ async function colourStats(browser, png, { scale = 1, quarter = false } = {}) {
     const g = c.getContext("2d");
     g.drawImage(img, 0, 0);
     const px = g.getImageData(0, 0, w, h).data;
-    const top = new Set(), buckets = new Map();
-    const canvasTop = Math.round((h - w * 9 / 16) / 2);
+    const buckets = new Map();
+    // Past the frame: above it on a tall page, beside it on a wide one; a 2 % band at least.
+    const edgeTop = Math.max(Math.round((h - w * 9 / 16) / 2), Math.round(h / 50));
+    const edgeSide = Math.max(Math.round((w - h * 16 / 9) / 2), Math.round(w / 50));
+    let edge = 0, bare = 0;
     for (let y = quarter ? h / 2 : 0; y < h; ++y)
       for (let x = quarter ? w / 2 : 0; x < w; ++x) {
         const i = 4 * (y * w + x);
         const key = (px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | px[i + 2] >> 4;
-        if (y < canvasTop - 2) top.add(key);
-        else if (y > canvasTop + 2 && y < h - canvasTop - 2) buckets.set(key, (buckets.get(key) || 0) + 1);
+        buckets.set(key, (buckets.get(key) || 0) + 1);
+        if (y < edgeTop || x < edgeSide || x >= w - edgeSide) {
+          ++edge;
+          if (Math.abs(px[i] - 0x12) <= 2 && Math.abs(px[i + 1] - 0x14) <= 2 && Math.abs(px[i + 2] - 0x1a) <= 2) ++bare;
+        }
       }
     const counts = [...buckets.values()].sort((a, b) => b - a);
     const total = counts.reduce((a, b) => a + b, 0);
-    return { barColours: top.size, colours: counts.filter((n) => n > total / 1000).length,
+    return { bare: bare / edge, colours: counts.filter((n) => n > total / 1000).length,
              largest: counts[0] / total };
-  }, png.toString("base64"), W * scale, H * scale, quarter);
+  }, png.toString("base64"), w, h, quarter);
   await page.close();
   return stats;
 }
@@ -323,7 +332,7 @@ async function main() {
     await page.until("the workshop", scene("AssemblingScene"));
     await pause(2);
     const workshop = await canvasStats(browser, page, "workshop");
-    check(workshop.barColours === 1 && drawn(workshop), "the canvas draws the workshop, letterboxed");
+    check(workshop.bare < 0.01 && drawn(workshop), "the canvas draws the workshop over the whole page");
 
     // Full screen, asked for between taps, waits for the next tap: a browser refuses it otherwise.
     const fullScreen = () => page.evaluate(() => document.fullscreenElement === Module.canvas);
@@ -393,6 +402,21 @@ async function main() {
     await noStore.until("the menu without IndexedDB", scene("MainScene"));
     const said = noStore.warnings.filter((w) => w.includes("IndexedDB"));
     check(said.length === 1, `one warning without IndexedDB (${said.join(" | ")})`);
+    await noStore.close();
+
+    // Every shape of page, on a screen of two pixels to the point: the canvas follows the page at the
+    // screen's own pixels, and the game draws to its edges.
+    const shaped = await open(browser, base, { scale: 2 });
+    await shaped.until("the menu", scene("MainScene"));
+    for (const [w, h] of [[1024, 768], [1280, 800], [1280, 720], [780, 360], [800, 360], [840, 360], [768, 1024]]) {
+      await shaped.setViewport({ width: w, height: h, deviceScaleFactor: 2, hasTouch: true });
+      await pause(1);
+      const canvas = await shaped.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      check(canvas[0] === 2 * w && canvas[1] === 2 * h, `a ${w} x ${h} page draws ${canvas[0]} x ${canvas[1]} pixels`);
+      const shot = await shaped.screenshot({ path: path.join(outDir, `menu_${w}x${h}.png`) });
+      const s = await colourStats(browser, shot, { w: 2 * w, h: 2 * h });
+      check(s.bare < 0.01 && s.colours >= 12, `a ${w} x ${h} page shows the menu to its edges (${JSON.stringify(s)})`);
+    }
   } finally {
     await browser.close();
     await stop(site.behind);

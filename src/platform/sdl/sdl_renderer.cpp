@@ -13,7 +13,7 @@
 namespace dig::sdl {
 
 namespace {
-constexpr SDL_Color kBars{18, 20, 26, 255};
+constexpr SDL_Color kBars{Letterbox::r, Letterbox::g, Letterbox::b, 255};
 // A scene draws at most six screenfuls of sprites within a second: eight keep what it draws again
 // soon, and little of the scenes before it.
 constexpr std::size_t kScreenfulsOfTextures = 8;
@@ -130,7 +130,8 @@ void SdlRenderer::draw(const DrawList& list) {
   SDL_Color c = bytes(list.clear);
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
   SDL_RenderClear(r);
-  // Each pixel is written once: the bars are the part of the screen the canvas leaves.
+  // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
+  // scene's scenery past the frame covers them.
   SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
   SDL_Rect bars[] = {{0, 0, canvas.x, h},
                      {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
@@ -141,25 +142,28 @@ void SdlRenderer::draw(const DrawList& list) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
   sprites_.prepare(spriteSizes(list, w, h));
-  // A loading screen covers the whole scene it is shown over: what is under it isn't drawn.
+  // A loading screen covers the whole scene it is shown over: what is under it isn't drawn. Past
+  // the frame its scenery comes after its picture, and covers what lies there.
   std::size_t first = list.items.size();
   while (first > 0 && !hidesCanvas(list.items[first - 1], toScreen, canvas)) --first;
   if (first > 0) --first;
-  for (std::size_t i = first; i < list.items.size(); ++i) drawItem(list.items[i], toScreen, canvas);
+  for (std::size_t i = first; i < list.items.size(); ++i) drawItem(list.items[i], toScreen);
   SDL_RenderSetClipRect(r, nullptr);
   sprites_.endFrame();
   texts_.endFrame();
   if (!list.items.empty()) firstFrameDrawn();
 }
 
-// Everything stays inside the canvas, so the letterbox bars stay bars.
-bool SdlRenderer::clipTo(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas) {
-  SDL_Rect clip = canvas;
+// The scenery goes on past the canvas to the screen's edges; only a mask clips.
+bool SdlRenderer::clipTo(const DrawItem& item, const Affine& toScreen) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  SDL_Rect screen{0, 0, w, h}, clip = screen;
   if (item.clipped) {
     Vec2 a = toScreen.apply({item.clip.x, item.clip.y + item.clip.h});
     Vec2 b = toScreen.apply({item.clip.x + item.clip.w, item.clip.y});
     SDL_Rect mask = snapped({a.x, a.y, b.x - a.x, b.y - a.y});
-    if (!SDL_IntersectRect(&canvas, &mask, &clip)) return false;
+    if (!SDL_IntersectRect(&screen, &mask, &clip)) return false;
   }
   SDL_Rect now;
   SDL_RenderGetClipRect(renderer_.get(), &now);
@@ -167,8 +171,8 @@ bool SdlRenderer::clipTo(const DrawItem& item, const Affine& toScreen, const SDL
   return true;
 }
 
-void SdlRenderer::drawItem(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas) {
-  if (item.color.a <= 0 || !clipTo(item, toScreen, canvas)) return;
+void SdlRenderer::drawItem(const DrawItem& item, const Affine& toScreen) {
+  if (item.color.a <= 0 || !clipTo(item, toScreen)) return;
   Affine m = toScreen * item.transform;
   if (item.kind == DrawItem::Kind::Text)
     drawText(item, m);

@@ -23,6 +23,11 @@ namespace dig::sdl {
 
 struct Mesh;
 
+// The colour of the screen where nothing is drawn: only a scene without scenery past the frame shows it.
+struct Letterbox {
+  static constexpr int r = 18, g = 20, b = 26;
+};
+
 // The sprites a draw list draws, each at the pixel size it has on a screen of w × h pixels. The
 // names point into the list.
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h);
@@ -42,14 +47,14 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 
  private:
-  void drawItem(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas);
+  void drawItem(const DrawItem& item, const Affine& toScreen);
   // True when the item is copied plainly, opaque, over the whole canvas: nothing under it shows.
   bool hidesCanvas(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas);
   void drawSprite(const DrawItem& item, const Affine& m);
   void drawText(const DrawItem& item, const Affine& m);
   void drawMesh(const Mesh& mesh, const Texture* tex, Color color);
   void copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque);
-  bool clipTo(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas);
+  bool clipTo(const DrawItem& item, const Affine& toScreen);
 
   struct Release {
     void operator()(SDL_Renderer* r) const;
