@@ -7,9 +7,9 @@
 #include "game_support.h"
 #include "platform/draw.h"
 #include "platform/input.h"
-#include "platform/services.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services.h"
 
 namespace dig::test {
 namespace {
