@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "guide/autoplay.h"
 #include "app/options.h"
 #include "app/player.h"
 #include "app/session.h"
 #include "flow/SelectionManager2.h"
+#include "guide/autoplay.h"
 #include "platform/engine.h"
 #include "platform/services.h"
 

@@ -78,8 +78,8 @@ Shot shoot(GameRun& run) {
 
 // The job of sub-level `sub` of a house played through, the prompt tapped as a child would each
 // time it comes back: the frames of the finished job, from its last piece landed and settled (the
-// slowest lands 1.6 s after the tap, then squashes and settles for a quarter of a second), through the truck driving off, to the one before the
-// loading screen (4 s after the tap).
+// slowest lands 1.6 s after the tap, then squashes and settles for a quarter of a second), through the truck
+// driving off, to the one before the loading screen (4 s after the tap).
 std::vector<Shot> lastFrames(int house, int sub, const std::string& prompt, int taps) {
   GameRun run("ConstructionScene", std::to_string(house) + ":" + std::to_string(sub));
   std::string play = "wait 2.5\n";
