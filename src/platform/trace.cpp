@@ -47,13 +47,21 @@ bool Trace::open(const std::string& file, std::string& error) {
 
 void Trace::write(const char* ev, nlohmann::json fields) {
   if (!out_) return;
-  nlohmann::ordered_json line = nlohmann::ordered_json::object();
-  line["t"] = std::round(now_ * 1000.0) / 1000.0;
-  line["ev"] = ev;
-  for (auto& [k, v] : fields.items()) line[k] = v;
-  std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  s += '\n';
-  fwrite(s.data(), 1, s.size(), out_);
+  // The fields' own keys are in order already: the line is the time and the event, then them.
+  line_ = "{\"t\":";
+  line_ += nlohmann::json(std::round(now_ * 1000.0) / 1000.0).dump();
+  line_ += ",\"ev\":\"";
+  line_ += ev;
+  line_ += '"';
+  std::string rest = fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (rest.size() > 2) {
+    line_ += ',';
+    line_.append(rest, 1);
+  } else {
+    line_ += '}';
+  }
+  line_ += '\n';
+  fwrite(line_.data(), 1, line_.size(), out_);
   fflush(out_);
 }
 

@@ -40,6 +40,7 @@ class Trace {
   const double& now_;
   FILE* out_ = nullptr;
   bool ownsFile_ = false;
+  std::string line_;
 };
 
 nlohmann::json toJson(Vec3 v);
