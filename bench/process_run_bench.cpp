@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,14 +34,15 @@ struct ChildRun {
 // and every frame) and its peak memory. GNU time starts it and reports the peak: a child started
 // from this process directly would be charged this process's own memory, since the kernel keeps the
 // peak of what a process held before it became the game. The CPU is the kernel's account of both.
-// `display`: the X display of a windowed run; headless without one.
-ChildRun runChild(std::vector<std::string> args, const std::string& display = {}) {
+// `display`: the X display of a windowed run; headless without one. `adverts`: the stand-in advert
+// shows its card, as on a device; without, it has nothing to show.
+ChildRun runChild(std::vector<std::string> args, const std::string& display = {}, bool adverts = false) {
   fs::path dir = fs::temp_directory_path() / ("dig-run-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::remove(dir / "prefs.json");
   std::string report = (dir / "time.txt").string();
-  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report, DIG_BINARY, "--ads", "nofill",
-                             "--prefs", (dir / "prefs.json").string()});
+  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report, DIG_BINARY, "--ads",
+                             adverts ? "fill" : "nofill", "--prefs", (dir / "prefs.json").string()});
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   if (display.empty()) {
@@ -135,6 +139,100 @@ void BM_WindowWholeGameAutoplay(benchmark::State& state) {
              kGameSeconds, VirtualDisplay::get().name());
 }
 BENCHMARK(BM_WindowWholeGameAutoplay)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+struct LoggedFrame {
+  double t = 0, workMs = 0, gapMs = 0;
+};
+
+std::vector<LoggedFrame> readFrameLog(const fs::path& file) {
+  std::vector<LoggedFrame> frames;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    LoggedFrame f;
+    if (std::sscanf(line.c_str(), R"({"t":%lf,"work_ms":%lf,"gap_ms":%lf})", &f.t, &f.workMs, &f.gapMs) == 3)
+      frames.push_back(f);
+  }
+  return frames;
+}
+
+// Where in the game a moment of game time falls: the scene the trace last entered before it.
+std::string sceneAt(const std::vector<std::pair<double, std::string>>& scenes, double t) {
+  std::string at = "?";
+  for (auto& [start, name] : scenes)
+    if (start <= t + 1e-9) at = name;
+  return at;
+}
+
+std::vector<std::pair<double, std::string>> scenesOf(const fs::path& trace) {
+  std::vector<std::pair<double, std::string>> scenes;
+  std::ifstream in(trace);
+  char name[256];
+  double t = 0;
+  for (std::string line; std::getline(in, line);)
+    if (std::sscanf(line.c_str(), R"({"t":%lf,"ev":"scene","name":"%255[^"]")", &t, name) == 2)
+      scenes.emplace_back(t, name);
+  return scenes;
+}
+
+// The whole game in a window on a virtual display at normal speed, as a child sees it, with the
+// adverts' cards: every frame's work and the wait since the one before, from the game's own log.
+// Reports the worst frames after the first, each with its game time and scene, on standard error.
+// Three quarters of an hour, so only when asked for.
+void BM_WindowWholeGameFrames(benchmark::State& state) {
+  if (!std::getenv("DIG_BENCH_WINDOW_FRAMES")) {
+    state.SkipWithError("set DIG_BENCH_WINDOW_FRAMES=1 to play a whole game in a window at normal speed");
+    return;
+  }
+  if (VirtualDisplay::get().name().empty()) {
+    state.SkipWithError("no virtual display: Xvfb could not be started");
+    return;
+  }
+  // A shorter stretch of the game when asked for: its start holds the first site's arrival.
+  double seconds =
+      std::getenv("DIG_BENCH_GAME_SECONDS") ? std::atof(std::getenv("DIG_BENCH_GAME_SECONDS")) : 3000;
+  fs::path dir = fs::temp_directory_path() / ("dig-frames-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path log = dir / "frames.jsonl", trace = dir / "trace.jsonl";
+  std::vector<LoggedFrame> frames;
+  for (auto _ : state) {
+    ChildRun run = runChild({"--autoplay", "--max-seconds", std::to_string(seconds), "--frame-log",
+                             log.string(), "--trace", trace.string()},
+                            VirtualDisplay::get().name(), true);
+    if (!run.ok) {
+      state.SkipWithError("the game did not run to its end");
+      return;
+    }
+    frames = readFrameLog(log);
+  }
+  if (frames.size() < 2) {
+    state.SkipWithError("the frame log has no frames after the first");
+    return;
+  }
+  auto scenes = scenesOf(trace);
+  std::vector<LoggedFrame> worst(frames.begin() + 1, frames.end());
+  auto byWork = [](auto& a, auto& b) { return a.workMs > b.workMs; };
+  size_t shown = std::min<size_t>(12, worst.size());
+  std::partial_sort(worst.begin(), worst.begin() + shown, worst.end(), byWork);
+  std::ostringstream out;
+  out << "first frame: work " << frames[0].workMs << " ms\nworst frames after the first:\n";
+  for (size_t i = 0; i < shown; ++i)
+    out << "  t " << worst[i].t << " s in " << sceneAt(scenes, worst[i].t) << ": work " << worst[i].workMs
+        << " ms, gap " << worst[i].gapMs << " ms\n";
+  std::fputs(out.str().c_str(), stderr);
+  double worstGap = 0;
+  int over50 = 0;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    worstGap = std::max(worstGap, frames[i].gapMs);
+    over50 += frames[i].workMs > 50;
+  }
+  state.counters["frames"] = double(frames.size());
+  state.counters["worst_work_ms"] = worst[0].workMs;
+  state.counters["worst_at_s"] = worst[0].t;
+  state.counters["worst_gap_ms"] = worstGap;
+  state.counters["frames_over_50ms"] = over50;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WindowWholeGameFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace dig::bench

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "app/options.h"
 #include "app/player.h"
@@ -225,9 +226,10 @@ struct BinaryRun {
   int code;
   std::string out;
 };
-BinaryRun runBinary(const std::string& args) {
-  std::string cmd =
-      std::string("DIG_AND_BUILD_DATA=") + DIG_TEST_DATA + " " + DIG_BINARY + " " + args + " 2>&1";
+// `env`: more of the environment, as NAME=VALUE words.
+BinaryRun runBinary(const std::string& args, const std::string& env = {}) {
+  std::string cmd = std::string("DIG_AND_BUILD_DATA=") + DIG_TEST_DATA + " " + env + " " + DIG_BINARY + " " +
+                    args + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");
   BinaryRun r{-1, {}};
   char buf[512];
@@ -264,7 +266,8 @@ TEST(Driver, BadOptionsGiveOneLineAndExitCode2) {
                                   "--trace /tmp/",
                                   "--headless --trace /proc/version",
                                   "--headless --play /proc/version",
-                                  "--screen 1920,1080x"};
+                                  "--screen 1920,1080x",
+                                  "--frame-log /nonexistent/frames.jsonl"};
   for (auto& a : bad) {
     SCOPED_TRACE(a);
     BinaryRun r = runBinary(a);
@@ -303,6 +306,34 @@ TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {
   ASSERT_FALSE(t.empty());
   EXPECT_EQ(t[0]["ev"], "scene");
   EXPECT_EQ(t[0]["name"], "Plain");
+}
+
+// SDL's off-screen video driver is a window without a display: each presented frame is one line.
+TEST(Driver, AWindowLogsEveryPresentedFrameWithItsGameTimeWorkAndGap) {
+  std::string dir = tempDir();
+  BinaryRun r = runBinary(
+      "--start Plain --max-seconds 1 --prefs " + dir + "/p.json --frame-log " + dir + "/frames.jsonl",
+      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CACHE_HOME=" + dir + "/cache");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(dir + "/frames.jsonl");
+  std::vector<nlohmann::json> frames;
+  for (std::string line; std::getline(in, line);) {
+    SCOPED_TRACE(line);
+    // Game time to the millisecond, wall-clock to the hundredth of one.
+    static const std::regex shape(R"(\{"t":\d+\.\d{3},"work_ms":\d+\.\d{2},"gap_ms":\d+\.\d{2}\})");
+    EXPECT_TRUE(std::regex_match(line, shape));
+    frames.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_GE(frames.size(), 2u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(frames[i].dump());
+    EXPECT_GE(frames[i]["gap_ms"].get<double>() + 0.011, frames[i]["work_ms"].get<double>());
+    if (i > 0) {
+      EXPECT_GT(frames[i]["t"].get<double>(), frames[i - 1]["t"].get<double>());
+    }
+  }
+  // The run ends on the frame that reaches its time limit, and that frame is in the log.
+  EXPECT_GE(frames.back()["t"].get<double>(), 1.0 - 1e-9);
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   w.speed = o.speed;
   w.windowed = o.windowed;
   w.safeArea = o.safeArea;
+  if (o.frameLog) w.frameLog = *o.frameLog;
   run->keys = std::make_unique<KeyGuide>(engine);
   auto between = [r = run.get()]() {
     if (r->player) {

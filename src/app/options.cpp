@@ -29,6 +29,9 @@ const char* helpText() {
          "                         headless it exits 0 when all are built (no time limit unless\n"
          "                         --max-seconds), 4 with a line naming what it waited for when\n"
          "                         nothing moved on for 120 s\n"
+         "  --frame-log FILE       in a window, write one JSON line per presented frame to FILE: its game\n"
+         "                         time t, work_ms from its events to its present, gap_ms since the\n"
+         "                         previous present\n"
          "  --verbose              also write every debug message to standard error\n"
          "  --help                 print this table\n";
 }
@@ -79,14 +82,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.verbose = true;
     } else if (a == "--help") {
       o.help = true;
-    } else if (a == "--play" || a == "--trace" || a == "--prefs" || a == "--start") {
+    } else if (a == "--play" || a == "--trace" || a == "--prefs" || a == "--start" || a == "--frame-log") {
       if (!value(v)) return false;
       if (v.empty()) return error = a + " needs a non-empty value", false;
       if (std::string why = checkName(v, 4096); !why.empty()) return error = a + ": the value " + why, false;
       // A file's name, never a folder's: "prefs.json/" would have the store made as a folder.
       if (a != "--start" && v != "-" && v.back() == '/')
         return error = a + " expects a file, not a folder (\"" + printable(v) + "\" ends in /)", false;
-      (a == "--play" ? o.play : a == "--trace" ? o.trace : a == "--prefs" ? o.prefs : o.start) = v;
+      (a == "--play"    ? o.play
+       : a == "--trace" ? o.trace
+       : a == "--prefs" ? o.prefs
+       : a == "--start" ? o.start
+                        : o.frameLog) = v;
     } else if (a == "--select") {
       if (!value(v)) return false;
       auto parts = split(v, ':');

@@ -9,7 +9,7 @@ namespace dig {
 
 struct Options {
   bool headless = false;
-  std::optional<std::string> play, trace, prefs, start;
+  std::optional<std::string> play, trace, prefs, start, frameLog;
   std::optional<std::pair<int, int>> select;  // house 1..4, sub-level
   std::optional<unsigned> seed;
   bool adsFill = true;

@@ -74,18 +74,27 @@ bool Trace::open(const std::string& file, std::string& error) {
 
 void Trace::write(const char* ev, const nlohmann::json& fields) {
   if (!out_) return;
-  nlohmann::ordered_json line = nlohmann::ordered_json::object();
-  line["t"] = std::round(now_ * 1000.0) / 1000.0;
-  line["ev"] = ev;
-  for (auto& [k, v] : fields.items()) line[k] = v;
-  std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  s += '\n';
-  bool written = fwrite(s.data(), 1, s.size(), out_) == s.size();
+  // The fields' own keys are in order already: the line is the time and the event, then them.
+  std::string t = nlohmann::json(std::round(now_ * 1000.0) / 1000.0).dump();
+  line_ = "{\"t\":";
+  line_ += t;
+  line_ += ",\"ev\":\"";
+  line_ += ev;
+  line_ += '"';
+  std::string rest = fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (rest.size() > 2) {
+    line_ += ',';
+    line_.append(rest, 1);
+  } else {
+    line_ += '}';
+  }
+  line_ += '\n';
+  bool written = fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
   if (fflush(out_) != 0 || !written) {
     // A full disk: said once, and the run plays on.
     if (!failed_)
       std::cerr << "dig-and-build: the trace file " << printable(file_.empty() ? "-" : file_, 400)
-                << " could not be written (" << std::strerror(errno) << "); events from " << line["t"].dump()
+                << " could not be written (" << std::strerror(errno) << "); events from " << t
                 << " s on may be missing\n";
     failed_ = true;
     clearerr(out_);

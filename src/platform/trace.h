@@ -42,6 +42,7 @@ class Trace {
   std::string file_;
   bool ownsFile_ = false;
   bool failed_ = false;
+  std::string line_;
 };
 
 nlohmann::json toJson(Vec3 v);

@@ -17,6 +17,7 @@ struct WindowOptions {
   double speed = 1;                // game time runs this much faster than real time
   bool windowed = false;           // never switch to full screen
   std::optional<Rect> safeArea;    // when set, the safe area reported instead of the window's
+  std::string frameLog;            // when set, one JSON line per presented frame goes to this file
 };
 
 // Draws with SDL's software renderer into an off-screen surface of the given size: headless

@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -143,6 +146,30 @@ void pace(bool vsync, Uint64 frameStart) {
 }
 #endif
 
+// One line per presented frame: how long the frame took from its events to its present, and how
+// long since the one before, which is what a child sees as a stall.
+class FrameLog {
+ public:
+  ~FrameLog() {
+    if (file_) std::fclose(file_);
+  }
+  // Empty on success, else why the file can't be written.
+  std::string open(const std::string& path) {
+    if (path.empty()) return {};
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ ? std::string() : std::strerror(errno);
+  }
+  void presented(Uint64 start, Uint64 previous, Uint64 now, double gameTime) {
+    if (!file_) return;
+    double ms = 1000.0 / double(SDL_GetPerformanceFrequency());
+    std::fprintf(file_, "{\"t\":%.3f,\"work_ms\":%.2f,\"gap_ms\":%.2f}\n", gameTime, double(now - start) * ms,
+                 double(now - previous) * ms);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
 #ifdef __EMSCRIPTEN__
 // The browser keeps files in memory only. Every write of the store goes at once to the page's
 // journal, which is written before the call returns, so a tab closed a moment after a level opened
@@ -200,6 +227,10 @@ class WindowRun {
 
   // False, having said why, when no window could be opened.
   bool open() {
+    if (std::string why = frameLog_.open(options_.frameLog); !why.empty()) {
+      std::cerr << "dig-and-build: --frame-log " << options_.frameLog << ": " << why << "\n";
+      return false;
+    }
     std::string why = window_.open(options_);
     sdlRenderer_ = why.empty() ? makeWindowRenderer(window_.get(), vsync_, accelerated_) : nullptr;
     if (why.empty() && !sdlRenderer_) why = SDL_GetError();
@@ -214,6 +245,7 @@ class WindowRun {
     SDL_ShowWindow(window_.get());
     renderer->draw(DrawList{});
     SDL_RenderPresent(sdlRenderer_);
+    presented_ = SDL_GetPerformanceCounter();
     followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
     renderer->prefetch(buildDrawList(engine_));
     renderer_ = std::move(renderer);
@@ -241,6 +273,7 @@ class WindowRun {
     // Put away, the game waits for the window's return without spinning.
     if (pause_->paused()) SDL_WaitEventTimeout(nullptr, 100);
 #endif
+    Uint64 eventsStart = SDL_GetPerformanceCounter();
     for (SDL_Event e; SDL_PollEvent(&e);) {
       if (!pause_->paused() && pointer_.handle(e, engine_.input())) continue;
       if (keys_.handle(e, engine_.keys())) continue;
@@ -260,6 +293,9 @@ class WindowRun {
     DrawList list = buildDrawList(engine_);
     renderer_->draw(list);
     SDL_RenderPresent(sdlRenderer_);
+    Uint64 presented = SDL_GetPerformanceCounter();
+    frameLog_.presented(eventsStart, presented_, presented, engine_.time());
+    presented_ = presented;
     upcoming_.frameDone(engine_, *renderer_, std::move(list));
     prefs_.frameDone();
 #ifndef __EMSCRIPTEN__
@@ -340,7 +376,8 @@ class WindowRun {
   std::optional<WindowPause> pause_;
   PrefsKeeper prefs_{engine_.prefs()};
   UpcomingSprites upcoming_;
-  Uint64 last_ = 0;
+  FrameLog frameLog_;
+  Uint64 last_ = 0, presented_ = 0;
 };
 
 #ifdef __EMSCRIPTEN__
