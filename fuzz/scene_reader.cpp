@@ -14,6 +14,8 @@
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+#include "platform/world.h"
 
 namespace {
 struct Game {
