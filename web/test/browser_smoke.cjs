@@ -287,7 +287,10 @@ async function main() {
       await pause(1);
     };
     await toLevels();
-    await page.touchscreen.tap(rects.advert.x, rects.advert.y);
+    // A level's advert asks for a grown-up: a finger held on its lock for 2 s, never a tap.
+    await page.touchscreen.touchStart(rects.advert.x, rects.advert.y);
+    await pause(2.5);
+    await page.touchscreen.touchEnd();
     await page.until("level 2 opened by the advert", (e) => e.ev === "pref" && e.key === "AdButton", 20);
     // The tab is closed at once, before IndexedDB has had its turn: the journal keeps the level.
     await page.close();
