@@ -103,6 +103,10 @@ TEST(Scene, TheLoaderNamesTheFileTheObjectAndTheFieldOfTheFirstFault) {
   std::vector<Case> cases = {
       {"syntax", "{\"objects\": [\n  {\"name\": \"A\",,}]}", "line 2, column 16: not valid JSON"},
       {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "A: \"colour\": unknown key"},
+      {"unknown top-level key", R"({"generator": "tools/x.py", "objects": [], "colour": 1})",
+       "\"colour\": unknown key"},
+      {"generator not a name", R"({"generator": 3, "objects": []})",
+       "\"generator\": expected the name of the script that wrote this file"},
       {"no name", R"({"objects": [{"children": []}]})", "\"name\": every object needs a name"},
       {"unknown type",
        R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Rocket"}]}]}]})",

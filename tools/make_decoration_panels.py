@@ -19,6 +19,7 @@ import re
 
 import make_site_trucks
 import site_slab
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -213,10 +214,8 @@ def painted_stand_in(n):
     if os.path.exists(path):
         return
     os.makedirs(PAINTED, exist_ok=True)
-    with open(path, "w") as f:
-        json.dump({"object": {"name": "Painted", "children": [
-            {"name": "House", "position": [0, 0, 0], "components": [image(f"houses/house{n}_painted")]}]}}, f, indent=1)
-        f.write("\n")
+    write_json(path, {"object": {"name": "Painted", "children": [
+        {"name": "House", "position": [0, 0, 0], "components": [image(f"houses/house{n}_painted")]}]}}, __file__)
 
 
 def panel(n, house, placement):
@@ -285,12 +284,8 @@ def main():
     os.makedirs(TRUCKS, exist_ok=True)
     for n, house in HOUSES.items():
         painted_stand_in(n)
-        with open(os.path.join(TRUCKS, f"decoration{n}.json"), "w") as f:
-            json.dump(truck_description(n, house), f, indent=1)
-            f.write("\n")
-        with open(os.path.join(PANELS, f"house{n}_decoration.json"), "w") as f:
-            json.dump(panel(n, house, placement), f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(TRUCKS, f"decoration{n}.json"), truck_description(n, house), __file__)
+        write_json(os.path.join(PANELS, f"house{n}_decoration.json"), panel(n, house, placement), __file__)
     print("decoration panels: houses", " ".join(str(n) for n in HOUSES))
     make_site_trucks.main()
 

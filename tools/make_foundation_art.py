@@ -7,6 +7,7 @@ Writes assets/sprites/site/*.svg and assets/sprites/fx/cement_blob.svg.
 """
 import json
 import os
+from generated import write_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SITE = os.path.join(ROOT, "assets", "sprites", "site")
@@ -156,8 +157,7 @@ def main():
         os.path.join(FX, "cement_blob.svg"): cement_blob(),
     }
     for path, text in files.items():
-        with open(path, "w") as f:
-            f.write(text)
+        write_svg(path, text, __file__)
     print("foundation art:", " ".join(os.path.basename(p) for p in files))
 
 

@@ -9,6 +9,7 @@ the site's art; width, height and viewBox are equal, so they give the size in la
 """
 import math
 import os
+from generated import write_svg
 
 OUT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sprites", "garden")
 
@@ -228,8 +229,7 @@ SPRITES = {
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in SPRITES.items():
-        with open(os.path.join(OUT, name + ".svg"), "w") as f:
-            f.write(draw())
+        write_svg(os.path.join(OUT, name + ".svg"), draw(), __file__)
     print("garden sprites:", " ".join(SPRITES))
 
 

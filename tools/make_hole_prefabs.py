@@ -14,9 +14,9 @@ to follow it round the bed's hinge.
 
 Run it again whenever a layout or an animation changes.
 """
-import json
 import math
 import os
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "scenes", "prefabs", "construction")
@@ -256,9 +256,7 @@ def hole_filling():
 
 def main():
     for name, prefab in (("hole_digging", hole_digging()), ("hole_filling", hole_filling())):
-        with open(os.path.join(OUT, name + ".json"), "w") as f:
-            json.dump(prefab, f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(OUT, name + ".json"), prefab, __file__)
     print("hole prefabs: hole_digging hole_filling")
 
 

@@ -45,6 +45,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generated import write_json, write_svg  # noqa: E402
 import house_art  # noqa: E402
 import site_slab  # noqa: E402
 
@@ -71,19 +72,6 @@ HINT = {"pos": [840, -445], "size": [128, 144]}
 def load(path):
     with open(path) as f:
         return json.load(f)
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-
-
-def write_text(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
 
 
 def image(sprite):
@@ -248,7 +236,7 @@ def lay_out(card, job, frame, place, parked, loads, sprite_dir, lane=(0, 0)):
         spot = (t[1], t[2])
         w, h, transform, middle = sprite_for(card, part["shapes"], (spot[0] + frame[0], spot[1] + frame[1]))
         name = part["name"]
-        write_text(os.path.join(SPRITES, sprite_dir, name + ".svg"), house_art.svg(part["shapes"], w, h, transform))
+        write_svg(os.path.join(SPRITES, sprite_dir, name + ".svg"), house_art.svg(part["shapes"], w, h, transform), __file__)
         hidden = [loads[c] for c in step.get("hide", []) if c in loads] or list(loads.values())[:1]
         lx, ly = hidden[step["throws"].index(t) % len(hidden)]
         # The part waits on the truck where its load piece stands, its drawing's middle there.
@@ -334,9 +322,9 @@ def build(n, place):
         [site_slab.poured_slab(), truck(CARRIER, "Carrier"),
          house_container(place, [{"name": "Structure", "children": part_objects(structure, False)}]),
          controls("site/tap_build", s["class"]), LOADING])
-    write(os.path.join(PANELS, f"house{n}_structure.json"), structure_panel)
-    write(os.path.join(SHARED, f"house{n}_built.json"),
-          {"object": {"name": "Structure", "children": part_objects(structure, True)}})
+    write_json(os.path.join(PANELS, f"house{n}_structure.json"), structure_panel, __file__)
+    write_json(os.path.join(SHARED, f"house{n}_built.json"),
+               {"object": {"name": "Structure", "children": part_objects(structure, True)}}, __file__)
 
     offset = p["offset"]
     # The foundation is no paint's to cover: the painted house goes on standing on it after the bare
@@ -358,10 +346,10 @@ def build(n, place):
                  {"path": slab["name"], "active": False} for slab in slabs.values()]},
              {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, False)}]),
          controls("site/tap_paint", p["class"]), LOADING])
-    write(os.path.join(PANELS, f"house{n}_painting.json"), paint_panel)
-    write(os.path.join(SHARED, f"house{n}_painted.json"),
-          {"object": {"name": "Painted", "children": [
-              base, {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, True)}]}})
+    write_json(os.path.join(PANELS, f"house{n}_painting.json"), paint_panel, __file__)
+    write_json(os.path.join(SHARED, f"house{n}_painted.json"),
+               {"object": {"name": "Painted", "children": [
+                   base, {"name": "Paint", "position": [*offset, 0], "children": part_objects(paint, True)}]}}, __file__)
     cards(n, desc, slabs)
     return structure, paint
 
@@ -410,9 +398,9 @@ def cards(n, desc, slabs):
     base = drawn([desc["structure"]["parts"][p["order"]] for p in slabs.values()])
     painted = base + drawn(desc["painting"]["parts"])
     folder = os.path.join(SPRITES, "houses")
-    write_text(os.path.join(folder, f"house{n}_structure.svg"), card_svg(drawn(desc["structure"]["parts"])))
-    write_text(os.path.join(folder, f"house{n}_painted.svg"), card_svg(painted))
-    write_text(os.path.join(folder, f"house{n}.svg"), card_svg(painted + decoration_drawings(n, desc["decorations"])))
+    write_svg(os.path.join(folder, f"house{n}_structure.svg"), card_svg(drawn(desc["structure"]["parts"])), __file__)
+    write_svg(os.path.join(folder, f"house{n}_painted.svg"), card_svg(painted), __file__)
+    write_svg(os.path.join(folder, f"house{n}.svg"), card_svg(painted + decoration_drawings(n, desc["decorations"])), __file__)
 
 
 def loads_art():
@@ -424,15 +412,15 @@ def loads_art():
         "tiles": [{"k": "crate", "box": [4, 4, 52, 56], "fill": "#ff5a4e", "stroke": "#c73a30", "lines": 4}],
     }
     for name, shapes in pieces.items():
-        write_text(os.path.join(SPRITES, "houses", "loads", name + ".svg"), house_art.svg(shapes, 56, 60, "scale(1)"))
+        write_svg(os.path.join(SPRITES, "houses", "loads", name + ".svg"), house_art.svg(shapes, 56, 60, "scale(1)"), __file__)
     for colour, fill in {"cream": "#ffe7c2", "red": "#ff5a4e", "green": "#5fcf5f", "blue": "#4d9bff",
                          "white": "#ffffff", "yellow": "#ffd23f", "orange": "#ff9a3c", "brown": "#8a5a3a",
                          "grey": "#cfd4dc"}.items():
-        write_text(os.path.join(SPRITES, "houses", "loads", f"paint_{colour}.svg"),
-                   house_art.svg([{"k": "bucket", "box": [6, 6, 44, 48], "fill": fill}], 56, 60, "scale(1)"))
+        write_svg(os.path.join(SPRITES, "houses", "loads", f"paint_{colour}.svg"),
+                  house_art.svg([{"k": "bucket", "box": [6, 6, 44, 48], "fill": fill}], 56, 60, "scale(1)"), __file__)
     for name, what in {"tap_build": "brick", "tap_paint": "roller"}.items():
-        write_text(os.path.join(SPRITES, "site", name + ".svg"),
-                   house_art.svg([{"k": "icon", "c": [115, 110], "r": 100, "what": what}], 230, 230, "scale(1)"))
+        write_svg(os.path.join(SPRITES, "site", name + ".svg"),
+                  house_art.svg([{"k": "icon", "c": [115, 110], "r": 100, "what": what}], 230, 230, "scale(1)"), __file__)
 
 
 def main():

@@ -12,6 +12,7 @@
 import os
 import re
 import subprocess
+from generated import write_svg
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "packaging", "icons")
@@ -62,11 +63,9 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     rounded = os.path.join(OUT, "dig-and-build.svg")
     maskable = os.path.join(OUT, "dig-and-build-maskable.svg")
-    with open(rounded, "w", encoding="utf-8") as f:
-        f.write(picture(truck_width=460, ground_y=400, corner=96))
+    write_svg(rounded, picture(truck_width=460, ground_y=400, corner=96), __file__)
     # A launcher may keep only the circle of 80 % of the width: the digger fits inside it.
-    with open(maskable, "w", encoding="utf-8") as f:
-        f.write(picture(truck_width=340, ground_y=350, corner=0))
+    write_svg(maskable, picture(truck_width=340, ground_y=350, corner=0), __file__)
     for size in SIZES:
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), rounded, "-o",
                         os.path.join(OUT, f"dig-and-build-{size}.png")], check=True)

@@ -11,6 +11,7 @@ Writes, under assets/sprites/site/:
 The ball comes from the right, so the damage starts at the right wall and spreads left.
 """
 import os
+from generated import write_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "sprites", "site")
@@ -229,8 +230,7 @@ def main():
     for i, stage in enumerate(STAGES, 1):
         files[f"old_house_crack{i}"] = svg(W, H, stage)
     for name, text in files.items():
-        with open(os.path.join(OUT, name + ".svg"), "w") as f:
-            f.write(text)
+        write_svg(os.path.join(OUT, name + ".svg"), text, __file__)
     print("old house:", " ".join(files))
 
 

@@ -5,10 +5,10 @@ the home and back controls and the loading screen into the workshop.
 Run from anywhere: python3 tools/make_selection_scene.py
 """
 
-import json
 import os
 
 from make_surrounds import covering_the_screen
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "scenes", "HouseSelectionScene.json")
@@ -267,9 +267,7 @@ def scene():
 
 
 def main():
-    with open(OUT, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
+    write_json(OUT, scene(), __file__)
 
 
 if __name__ == "__main__":

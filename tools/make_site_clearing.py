@@ -18,6 +18,7 @@ again whenever the layout changes; the site trucks come from tools/make_site_tru
 import json
 import math
 import os
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "scenes", "prefabs", "construction")
@@ -203,9 +204,7 @@ def stone_removing():
 
 def main():
     for name, build in (("tree_cutting", tree_cutting), ("stone_removing", stone_removing)):
-        with open(os.path.join(OUT, name + ".json"), "w") as f:
-            json.dump({"object": build()}, f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(OUT, name + ".json"), {"object": build()}, __file__)
     print("site clearing: tree_cutting stone_removing")
 
 

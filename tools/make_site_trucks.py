@@ -34,6 +34,7 @@ import re
 import sys
 
 from make_truck_prefabs import exhaust
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
@@ -158,9 +159,7 @@ def main():
         name = file[:-5]
         with open(os.path.join(DESCRIPTIONS, file)) as f:
             desc = json.load(f)
-        with open(os.path.join(OUT, file), "w") as f:
-            json.dump(build(name, desc), f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(OUT, file), build(name, desc), __file__)
         made.append(name)
     print("site trucks:", " ".join(made))
 

@@ -3,6 +3,7 @@
 stones_whole.svg, stones_half.svg and stones_cleared.svg. All three share one patch of soil, so the
 looks swap in place; the stones are the site's rounded stone (site/stone.svg), placed and tinted."""
 import os
+from generated import write_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "sprites", "site")
@@ -43,8 +44,7 @@ CLEARED = [
 
 def main():
     for name, shapes in (("stones_whole", WHOLE), ("stones_half", HALF), ("stones_cleared", CLEARED)):
-        with open(os.path.join(OUT, name + ".svg"), "w") as f:
-            f.write("\n".join([HEAD, SHADOW, SOIL] + shapes + ["</svg>"]) + "\n")
+        write_svg(os.path.join(OUT, name + ".svg"), "\n".join([HEAD, SHADOW, SOIL] + shapes + ["</svg>"]) + "\n", __file__)
     print("stone patch: stones_whole stones_half stones_cleared")
 
 

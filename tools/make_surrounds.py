@@ -14,9 +14,9 @@ Writes assets/sprites/surround/NAME_PIECE.svg and scenes/prefabs/surrounds/NAME.
 {"instance": "prefabs/surrounds/NAME.json"} as the first child of the object that draws the picture.
 Run it again whenever a background changes.
 """
-import json
 import os
 import re
+from generated import write_json, write_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -218,11 +218,8 @@ def main():
     for name, spec in PICTURES.items():
         w, h, made = pieces(name, spec)
         for piece, svg, _, _ in made:
-            with open(os.path.join(OUT_ART, f"{name}_{piece}.svg"), "w") as f:
-                f.write(svg)
-        with open(os.path.join(OUT_PREFABS, f"{name}.json"), "w") as f:
-            json.dump(prefab(name, spec, w, h, made), f, indent=1)
-            f.write("\n")
+            write_svg(os.path.join(OUT_ART, f"{name}_{piece}.svg"), svg, __file__)
+        write_json(os.path.join(OUT_PREFABS, f"{name}.json"), prefab(name, spec, w, h, made), __file__)
 
 
 if __name__ == "__main__":

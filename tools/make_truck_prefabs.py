@@ -9,6 +9,7 @@ Every truck has the same child order, which the scripts address by index:
 import json
 import os
 import sys
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
@@ -64,9 +65,7 @@ def main():
             continue
         with open(mf) as f:
             manifest = json.load(f)
-        with open(os.path.join(OUT, tid + ".json"), "w") as f:
-            json.dump(truck(manifest), f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(OUT, tid + ".json"), truck(manifest), __file__)
         made.append(tid)
     print("trucks:", " ".join(made))
 

@@ -20,6 +20,7 @@ import sys
 import zlib
 
 from make_surrounds import covering_the_screen
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -385,9 +386,7 @@ def scene():
 
 def main():
     out = os.path.join(ROOT, "scenes", "WashingScene.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
+    write_json(out, scene(), __file__)
     print("wrote", os.path.relpath(out, ROOT))
 
 

@@ -14,6 +14,7 @@ Run it again whenever a truck's manifest changes.
 import json
 import os
 import sys
+from generated import write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -321,9 +322,7 @@ def main():
     for t in TRUCKS:
         if not os.path.exists(os.path.join(SPRITES, "trucks", t, "manifest.json")):
             sys.exit(f"{t}: no manifest")
-    with open(OUT, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
+    write_json(OUT, scene(), __file__)
     print("wrote", os.path.relpath(OUT, ROOT))
 
 

@@ -146,6 +146,12 @@ void checkKeys(const json& j, std::initializer_list<const char*> allowed, const 
   }
 }
 
+// A generated file names the script that wrote it, for whoever opens it; the game has no use for it.
+void generatorNote(const json& j, const Where& w) {
+  if (j.contains("generator") && !j["generator"].is_string())
+    w.fail("generator", "expected the name of the script that wrote this file");
+}
+
 }  // namespace
 
 // --- reading one file ----------------------------------------------------------------------------------
@@ -160,7 +166,8 @@ class PlanReader : SceneValues {
 
   std::shared_ptr<FilePlan> scene(const json& j) {
     Where top{&plan_->doc, ""};
-    checkKeys(j, {"objects"}, top);
+    checkKeys(j, {"generator", "objects"}, top);
+    generatorNote(j, top);
     if (!j.contains("objects") || !j["objects"].is_array()) top.fail("objects", "expected a list of objects");
     std::map<std::string, int> seen;
     for (auto& o : j["objects"]) plan_->objects.push_back(object(o, indexed(nameOf(o), seen), 0));
@@ -169,7 +176,8 @@ class PlanReader : SceneValues {
 
   std::shared_ptr<FilePlan> prefab(const json& j) {
     Where top{&plan_->doc, ""};
-    checkKeys(j, {"object"}, top);
+    checkKeys(j, {"generator", "object"}, top);
+    generatorNote(j, top);
     if (!j.contains("object")) top.fail("object", "an instanced file holds one \"object\"");
     plan_->objects.push_back(object(j["object"], nameOf(j["object"]), 0));
     return plan_;
