@@ -149,11 +149,11 @@ def piece_svg(box, defs, shapes, mirror, fade=None):
     return "\n".join(out) + "\n"
 
 
-def pieces(name, spec):
+def pieces(name, picture):
     """The pieces of one picture: (piece name, SVG text, rect in the picture's own layout)."""
-    w, h, defs, shapes = read_picture(spec["sprite"])
-    side, vertical = keep(shapes, spec["no_side"]), keep(shapes, spec["no_vertical"])
-    o, s, d = spec.get("overlap", OVERLAP), SIDE, DEPTH
+    w, h, defs, shapes = read_picture(picture["sprite"])
+    side, vertical = keep(shapes, picture["no_side"]), keep(shapes, picture["no_vertical"])
+    o, s, d = picture.get("overlap", OVERLAP), SIDE, DEPTH
     # Reflections about a line `o` inside each edge: x -> 2o - x at the left, 2(w - o) - x at the right.
     left, right = f"-1 0 0 1 {2 * o} 0", f"-1 0 0 1 {2 * (w - o)} 0"
     out = []
@@ -164,14 +164,14 @@ def pieces(name, spec):
         centre = [x + bw / 2 - w / 2, h / 2 - (y + bh / 2)]
         out.append((piece, piece_svg(box, defs, shapes_used, mirror, fade), centre, [bw, bh]))
 
-    if "left" in spec["sides"]:
+    if "left" in picture["sides"]:
         add("left", (-s, 0, s + o, h), left, side)
-    if "right" in spec["sides"]:
+    if "right" in picture["sides"]:
         add("right", (w - o, 0, s + o, h), right, side)
     for edge in ("top", "bottom"):
-        if edge not in spec["sides"]:
+        if edge not in picture["sides"]:
             continue
-        colour, near, far = spec[edge]
+        colour, near, far = picture[edge]
         if edge == "top":
             y, flip, fade = -d, f"{2 * o}", (colour, -near, -far)
         else:
@@ -194,7 +194,7 @@ def image(sprite=None, colour=None):
     return c
 
 
-def prefab(name, spec, w, h, made):
+def prefab(name, picture, w, h, made):
     children = []
     for piece, _, centre, size in made:
         children.append({"name": piece.title().replace("_", ""),
@@ -202,12 +202,12 @@ def prefab(name, spec, w, h, made):
                          "components": [image(f"surround/{name}_{piece}")]})
     # The plain colour past the fades reaches as far as any screen held upright shows.
     for edge, sign in (("top", 1), ("bottom", -1)):
-        if edge not in spec["sides"]:
+        if edge not in picture["sides"]:
             continue
         reach = h / 2 + DEPTH - SEAM
         children.append({"name": "Beyond" + edge.title(),
                          "rect": {"pos": [0, sign * (reach + FAR / 2)], "size": [FAR, FAR]},
-                         "components": [image(colour=spec[edge][0])]})
+                         "components": [image(colour=picture[edge][0])]})
     return {"object": {"name": "Surround", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
                        "children": children}}
 
@@ -215,11 +215,11 @@ def prefab(name, spec, w, h, made):
 def main():
     os.makedirs(OUT_ART, exist_ok=True)
     os.makedirs(OUT_PREFABS, exist_ok=True)
-    for name, spec in PICTURES.items():
-        w, h, made = pieces(name, spec)
+    for name, picture in PICTURES.items():
+        w, h, made = pieces(name, picture)
         for piece, svg, _, _ in made:
             write_svg(os.path.join(OUT_ART, f"{name}_{piece}.svg"), svg, __file__)
-        write_json(os.path.join(OUT_PREFABS, f"{name}.json"), prefab(name, spec, w, h, made), __file__)
+        write_json(os.path.join(OUT_PREFABS, f"{name}.json"), prefab(name, picture, w, h, made), __file__)
 
 
 if __name__ == "__main__":
