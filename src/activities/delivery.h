@@ -29,8 +29,7 @@ class Delivery {
 
   // A tap plays step `step` (counting from 1): its parts fly, and the prompt waits for them.
   void play(int step) {
-    deliver(job_, job_.steps[static_cast<size_t>(step - 1)], job_.parts(), job_.truck, job_.tap,
-            job_.Indicator);
+    deliver(job_, job_.steps[static_cast<size_t>(step - 1)], job_.parts(), job_.truck, prompt());
     if (step < lastStep())
       run("wait1", land(step));
     else
@@ -42,18 +41,19 @@ class Delivery {
   static constexpr float kDriveSeconds = 2;
 
   Engine& engine() { return job_.engine(); }
+  Prompt prompt() const { return {.hint = job_.Indicator, .tap = job_.tap}; }
   void run(const char* name, Sequence seq) { engine().scheduler().start(job_, name, std::move(seq)); }
 
   Sequence parkIn() {
     co_await wait(kDriveSeconds);
-    arrive(engine(), job_.truck, job_.tap, job_.Indicator, job_.taps() > 0);
+    arrive(engine(), job_.truck, prompt(), job_.taps() > 0);
   }
 
   // The parts are landing: the prompt comes back while the slowest is still in the air, unless a
   // later step has already begun.
   Sequence land(int step) {
     co_await wait(1.5f);
-    landed(engine(), job_.tap, job_.Indicator, job_.taps() == step);
+    landed(engine(), prompt(), job_.taps() == step);
   }
 
   Sequence leave() {

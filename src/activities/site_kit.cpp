@@ -109,25 +109,24 @@ void enableChildImage(GameObject* truck, int child, bool on) {
   if (auto* image = piece ? piece->get<Image>() : nullptr) image->setEnabled(on);
 }
 
-void offerHandle(GameObject* handle, GameObject* hint, bool on) {
-  Button* button = handle ? handle->get<Button>() : nullptr;
-  if (on) {
-    setActive(hint, true);
-    if (button) button->setEnabled(true);
-  } else {
-    if (button) button->setEnabled(false);
-    setActive(hint, false);
-  }
+namespace {
+void wake(GameObject* handle, bool on) {
+  if (auto* button = handle ? handle->get<Button>() : nullptr) button->setEnabled(on);
+}
+}  // namespace
+
+void offer(const Prompt& prompt) {
+  breathe(prompt.machine, true);
+  setActive(prompt.hint, true);
+  wake(prompt.handle, true);
+  setActive(prompt.tap, true);
 }
 
-void offerHandle(GameObject* truck, GameObject* handle, GameObject* hint, bool on) {
-  breathe(truck, on);
-  offerHandle(handle, hint, on);
-}
-
-void showPrompt(GameObject* tap, GameObject* hint, bool on) {
-  setActive(hint, on);
-  setActive(tap, on);
+void withdraw(const Prompt& prompt) {
+  breathe(prompt.machine, false);
+  wake(prompt.handle, false);
+  setActive(prompt.hint, false);
+  setActive(prompt.tap, false);
 }
 
 void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts) {
@@ -155,13 +154,6 @@ void cheer(Engine& engine) {
   }
 }
 
-void celebrate() {
-  if (ConstructionManager2* director = ConstructionManager2::instance.get()) {
-    if (director->taskComplete) director->taskComplete->play();
-    if (director->levelComplete) director->levelComplete->play();
-  }
-}
-
 void park(Engine& engine, GameObject* truck) {
   spinWheels(truck, false);
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
@@ -169,13 +161,13 @@ void park(Engine& engine, GameObject* truck) {
   breathe(truck, true);
 }
 
-void arrive(Engine& engine, GameObject* truck, GameObject* tap, GameObject* hint, bool begun) {
+void arrive(Engine& engine, GameObject* truck, const Prompt& prompt, bool begun) {
   park(engine, truck);
-  if (!begun) showPrompt(tap, hint, true);
+  if (!begun) offer(prompt);
 }
 
-void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest) {
-  if (latest) showPrompt(tap, hint, true);
+void landed(Engine& engine, const Prompt& prompt, bool latest) {
+  if (latest) offer(prompt);
   cheer(engine);
 }
 
@@ -184,19 +176,38 @@ void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds) {
   spinWheels(truck, true);
 }
 
-void finish(Engine& engine) {
-  celebrate();
-  if (SoundManager2* s = sound(engine)) {
-    s->PlaylevelWinSound();
-    s->StopTruckIdleSound();
-    s->PlayTruckExitSound();
+void finish(Engine& engine, std::initializer_list<Departure> leaving, std::initializer_list<Beat> beats) {
+  ConstructionManager2* director = ConstructionManager2::instance.get();
+  SoundManager2* s = sound(engine);
+  for (Beat beat : beats) {
+    switch (beat) {
+      case Beat::Drive:
+        for (const Departure& d : leaving) driveTo(engine, d.truck, d.to, d.seconds);
+        break;
+      case Beat::Wheels:
+        for (const Departure& d : leaving) spinWheels(d.truck, true);
+        break;
+      case Beat::Celebration:
+        if (director && director->taskComplete) director->taskComplete->play();
+        if (director && director->levelComplete) director->levelComplete->play();
+        break;
+      case Beat::Win:
+        if (s) s->PlaylevelWinSound();
+        break;
+      case Beat::IdleStops:
+        if (s) s->StopTruckIdleSound();
+        break;
+      case Beat::TruckExit:
+        if (s) s->PlayTruckExitSound();
+        break;
+    }
   }
 }
 
 void deliver(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
-             GameObject* tap, GameObject* hint) {
+             const Prompt& prompt) {
   throwParts(job, step, parts);
-  if (step.pause) showPrompt(tap, hint, false);
+  if (step.pause) withdraw(prompt);
   setChildrenActive(truck, step.hide, false);
 }
 

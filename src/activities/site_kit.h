@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/math.h"
@@ -44,14 +45,21 @@ void setChildrenActive(GameObject* truck, const std::vector<int>& children, bool
 // The picture on the truck's child at this index (a load it carries) switched on or off.
 void enableChildImage(GameObject* truck, int child, bool on);
 
-// A prompt made of a button that sleeps while a step plays and a hint beside it: the hint appears
-// before the button wakes, and the button sleeps before the hint goes.
-void offerHandle(GameObject* handle, GameObject* hint, bool on);
-// The same for a machine that works on the tap: it breathes while the prompt waits for the child
-// and holds still as the tap sets it to work.
-void offerHandle(GameObject* truck, GameObject* handle, GameObject* hint, bool on);
-// A prompt made of a tap target that is shown and hidden, and its hint, which come and go together.
-void showPrompt(GameObject* tap, GameObject* hint, bool on);
+// What a job offers the child between its steps: the hint that points, and the control it points
+// at: a handle whose button sleeps while a step plays, or a tap target that goes while it plays. A
+// machine that works on the tap breathes while the prompt waits and holds still as the tap sets it
+// to work.
+struct Prompt {
+  GameObject* hint = nullptr;
+  GameObject* handle = nullptr;
+  GameObject* tap = nullptr;
+  GameObject* machine = nullptr;
+};
+// The prompt comes back: the hint appears, then the control wakes.
+void offer(const Prompt& prompt);
+// The prompt steps aside: a handle's button sleeps before its hint goes, a tap target goes just
+// after its hint.
+void withdraw(const Prompt& prompt);
 
 // Throws the step's parts along one arc each (500 units high) in table order, then shows the
 // thrown parts and the parts that just appear. An entry the part list lacks is passed over. Each
@@ -63,29 +71,46 @@ void throwParts(Script& job, const ThrowStep& step, const std::vector<GameObject
 void settle(Script& job, GameObject* part);
 // A step well done: the small celebration, a sparkle, a word of praise and the placing click.
 void cheer(Engine& engine);
-// The director's two celebrations, the task's then the level's, for a job that plays its own
-// sounds of leaving.
-void celebrate();
 
 // The truck stands: its wheels stop, the site's idle loop takes over from its own engine sound,
 // and it breathes.
 void park(Engine& engine, GameObject* truck);
 // A truck sets off with its wheels turning.
 void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds);
-// The job is done as the truck leaves: the celebrations, the win, and the truck's exit heard as
-// the idle loop ends.
-void finish(Engine& engine);
+
+// A truck leaving the site at the end of its job: where it drives off to, and how long it takes.
+struct Departure {
+  GameObject* truck;
+  Vec3 to;
+  float seconds;
+};
+// What the end of a job is made of. Every job plays them all in one frame, each job in its own
+// order (`finish`'s list).
+enum class Beat {
+  Drive,        // the leaving trucks set off for their spots, one after the other
+  Wheels,       // the leaving trucks' wheels turn, truck by truck
+  Celebration,  // the director's two celebrations, the task's then the level's
+  Win,          // the level-win sound
+  IdleStops,    // the site's idle loop ends
+  TruckExit,    // the truck's exit is heard
+};
+// The job is done: its trucks drive off, the site celebrates and the win is heard as the idle loop
+// gives way to the trucks' exit, in the order of `beats`.
+void finish(Engine& engine, std::initializer_list<Departure> leaving = {},
+            std::initializer_list<Beat> beats = {Beat::Drive, Beat::Wheels, Beat::Celebration, Beat::Win,
+                                                 Beat::IdleStops, Beat::TruckExit});
 
 // A delivery truck has parked beside the house; the prompt comes up unless a tap that got through
 // on the way has already begun the job, whose step brings it back when it ends.
-void arrive(Engine& engine, GameObject* truck, GameObject* tap, GameObject* hint, bool begun);
+void arrive(Engine& engine, GameObject* truck, const Prompt& prompt, bool begun);
 // A delivery step's parts are landing: the site cheers, and the prompt comes back unless a later
 // step has begun meanwhile.
-void landed(Engine& engine, GameObject* tap, GameObject* hint, bool latest);
-// A delivery job's step: the parts fly from the truck, the prompt steps aside while they do, and
-// the load pieces they came from go from the truck.
+void landed(Engine& engine, const Prompt& prompt, bool latest);
+// A delivery job's step: the parts fly from the truck, the prompt steps aside while they do (unless
+// the step keeps it), and the load pieces they came from go from the truck. A job whose prompt
+// steps aside only once the load has gone passes no prompt and withdraws it itself.
 void deliver(Script& job, const ThrowStep& step, const std::vector<GameObject*>& parts, GameObject* truck,
-             GameObject* tap, GameObject* hint);
+             const Prompt& prompt = {});
 
 }  // namespace site
 }  // namespace dig

@@ -39,7 +39,7 @@ template <class House>
 Sequence DecoreHouse<House>::wait() {
   co_await dig::wait(2);
   site::park(engine(), truck);
-  site::showPrompt(tap, Indicator, true);
+  site::offer(prompt());
 }
 
 template <class House>
@@ -60,7 +60,7 @@ void DecoreHouse<House>::playStep(const ThrowStep& step) {
   bool last = count == static_cast<int>(steps.size());
   // A step that keeps the prompt lets the next tap follow at once, with no cheer in between.
   if (!lawn && !last && !step.pause) return;
-  site::showPrompt(tap, Indicator, false);
+  site::withdraw(prompt());
   if (lawn)
     startSequence("wait1", wait1());
   else if (last)
@@ -90,16 +90,14 @@ Sequence DecoreHouse<House>::wait1() {
 template <class House>
 Sequence DecoreHouse<House>::wait2() {
   co_await dig::wait(1);
-  site::showPrompt(tap, Indicator, true);
-  site::cheer(engine());
+  site::landed(engine(), prompt(), true);
 }
 
 // The garden is done: the empty truck drives off, the site celebrates, and the wash is next.
 template <class House>
 Sequence DecoreHouse<House>::finish() {
   co_await dig::wait(1);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds);
-  site::finish(engine());
+  site::finish(engine(), {{truck, kGone, kDriveSeconds}});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

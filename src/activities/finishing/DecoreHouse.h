@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -46,6 +47,7 @@ class DecoreHouse : public Script {
 
   void playStep(const ThrowStep& step);
   std::vector<GameObject*> rolls() const;
+  site::Prompt prompt() const { return {.hint = Indicator, .tap = tap}; }
 
   int count = 0;
 };

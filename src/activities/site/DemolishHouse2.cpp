@@ -50,7 +50,7 @@ void DemolishHouse2::start() {
 Sequence DemolishHouse2::wait() {
   co_await dig::wait(2);
   site::park(engine(), truck);
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 void DemolishHouse2::onClickHandle() {
@@ -60,11 +60,11 @@ void DemolishHouse2::onClickHandle() {
     const Strike& strikeNow = kStrikes[count - 1];
     startStrike();
     startSequence(strikeNow.sequence, strike(strikeNow.crackState));
-    offerHandle(false);
+    site::withdraw(prompt());
   } else if (count == kStrikeCount + 1) {
     startStrike();
     startSequence("wait6", wait6());
-    offerHandle(false);
+    site::withdraw(prompt());
   }
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
 }
@@ -76,7 +76,7 @@ Sequence DemolishHouse2::strike(const char* crackState) {
   site::playState(crack, crackState);
   co_await dig::wait(1);
   endStrike();
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 // The last strike brings the house down: the rubble takes its place, cracks and all, and the
@@ -90,8 +90,7 @@ Sequence DemolishHouse2::wait6() {
   if (auto* s = site::sound(engine())) s->StopdemolishSound();
   site::playState(truck, "truck9");
   co_await dig::wait(1.5f);
-  site::driveOff(engine(), truck, kGone, kDriveOutSeconds);
-  site::finish(engine());
+  site::finish(engine(), {{truck, kGone, kDriveOutSeconds}});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
@@ -109,7 +108,5 @@ void DemolishHouse2::endStrike() {
   site::playTweenAnimations(house, false);
   if (dustParticle) dustParticle->stop();
 }
-
-void DemolishHouse2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

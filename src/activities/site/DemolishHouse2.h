@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -40,8 +41,8 @@ class DemolishHouse2 : public Script {
   // The ball swings, the house shakes and the dust flies while a strike lasts.
   void startStrike();
   void endStrike();
-  // The back and front wheels (children 4 and 5) turn only while the truck moves.
-  void offerHandle(bool on);
+  // The handle and its hand; the truck works on the press.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
 
   int count = 0;
 };

@@ -36,7 +36,7 @@ Sequence LandPlowing2::wait() {
   playGrass("grass");
   co_await dig::wait(1);
   site::park(engine(), truck);
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 void LandPlowing2::onClickHandle() {
@@ -50,7 +50,7 @@ void LandPlowing2::onClickHandle() {
     enableTruckAnimation(true);
     if (auto* s = site::sound(engine())) s->PlayGrassCuttingSound();
     startSequence("wait1", wait1());
-    offerHandle(false);
+    site::withdraw(prompt());
   }
   // No else: the first pass has just left the count at 1, so one press never plays both passes.
   if (count == 2) {
@@ -60,7 +60,7 @@ void LandPlowing2::onClickHandle() {
     playGrass("grass2");
     if (auto* s = site::sound(engine())) s->PlayGrassCuttingSound();
     startSequence("wait2", wait2());
-    offerHandle(false);
+    site::withdraw(prompt());
   }
   // Every press clicks, even one that no longer plows anything.
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
@@ -71,7 +71,7 @@ Sequence LandPlowing2::wait1() {
   co_await dig::wait(6);
   site::spinWheels(truck, false);
   if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 // The field is plowed: the tractor drives off with its wheels still turning, the site cheers,
@@ -80,14 +80,11 @@ Sequence LandPlowing2::wait2() {
   co_await dig::wait(4);
   // The plowing animation lets go of the tractor before the drive-off moves it.
   enableTruckAnimation(false);
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
-  site::finish(engine());
+  site::finish(engine(), {{truck, kGone, kDriveSeconds}});
   if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void LandPlowing2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 void LandPlowing2::playGrass(const char* state) { site::playState(grass, state); }
 

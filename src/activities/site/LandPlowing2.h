@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -30,9 +31,9 @@ class LandPlowing2 : public Script {
   Sequence wait1();
   Sequence wait2();
 
-  // The back and front wheels (children 5 and 6) turn only while the tractor moves.
-  // The prompt: the hand hint and the handle's button come and go together.
-  void offerHandle(bool on);
+  // The prompt: the hand hint and the handle's button come and go together; the tractor works on
+  // the press.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
   void playGrass(const char* state);
   void playTruck(const char* state);
   void enableTruckAnimation(bool on);

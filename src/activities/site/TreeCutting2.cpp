@@ -66,10 +66,11 @@ void TreeCutting2::start() {
 // already still, as the hand shows the child the handle; it breathes once it stands.
 Sequence TreeCutting2::wait() {
   co_await dig::wait(1);
-  spinWheels(false);
+  site::spinWheels(truck, false);
+  site::spinWheels(loader, false);
   site::silenceEngine(truck);
   if (auto* s = site::sound(engine())) s->PlayTruckIdleSound();
-  site::offerHandle(truck, handle, Indicator, true);
+  site::offer(prompt());
   site::breathe(loader, true);
 }
 
@@ -78,7 +79,7 @@ void TreeCutting2::onClickHandle() {
   if (count < kCutCount) {
     int index = count++;
     site::playState(truck, kCuts[index].state);
-    site::offerHandle(truck, handle, Indicator, false);
+    site::withdraw(prompt());
     if (auto* s = site::sound(engine())) s->PlayTreeCuttingSound();
     startSequence(kCuts[index].sequence, grabTree(index));
   }
@@ -98,7 +99,7 @@ Sequence TreeCutting2::grabTree(int index) {
   site::settle(*this, log);
   co_await dig::wait(cut.thirdWait);
   if (index + 1 < kCutCount) {
-    site::offerHandle(truck, handle, Indicator, true);
+    site::offer(prompt());
     co_return;
   }
   driveOut();
@@ -107,22 +108,12 @@ Sequence TreeCutting2::grabTree(int index) {
   SelectionManager2::reportSubLevelComplete(engine());
 }
 
-// Both drive off to the right; the loader, with less far to go, is gone two seconds before the cutter.
+// Both drive off to the right; the loader, with less far to go, is gone two seconds before the
+// cutter. Their leaving is heard before the site cheers.
 void TreeCutting2::driveOut() {
-  site::driveTo(engine(), truck, kCutterGone, 5);
-  site::driveTo(engine(), loader, kLoaderGone, 3);
-  spinWheels(true);
-  if (auto* s = site::sound(engine())) {
-    s->StopTruckIdleSound();
-    s->PlayTruckExitSound();
-  }
-  site::celebrate();
-  if (auto* s = site::sound(engine())) s->PlaylevelWinSound();
-}
-
-void TreeCutting2::spinWheels(bool on) {
-  site::spinWheels(truck, on);
-  site::spinWheels(loader, on);
+  using enum site::Beat;
+  site::finish(engine(), {{truck, kCutterGone, 5}, {loader, kLoaderGone, 3}},
+               {Drive, Wheels, IdleStops, TruckExit, Celebration, Win});
 }
 
 }  // namespace dig

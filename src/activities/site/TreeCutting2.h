@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -35,8 +36,8 @@ class TreeCutting2 : public Script {
   Sequence grabTree(int index);
   void driveOut();
 
-  // The cutter's wheels are its children 10 and 11, the loader's its children 5 and 6.
-  void spinWheels(bool on);
+  // The handle and its hand; the cutter works on the press.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
 
   int count = 0;
 };

@@ -43,7 +43,7 @@ void fillinghole2::start() {
 Sequence fillinghole2::wait() {
   co_await dig::wait(kDriveSeconds);
   site::park(engine(), truck);
-  site::offerHandle(handle, Indicator, true);
+  site::offer(prompt());
 }
 
 void fillinghole2::onClickHandle() {
@@ -62,14 +62,14 @@ void fillinghole2::tip(const char* state, const char* sequence, Sequence step) {
   site::playState(truck, state);
   startSequence(sequence, std::move(step));
   if (auto* s = site::sound(engine())) s->PlaySandPourSound();
-  offerHandle(false);
+  site::withdraw(prompt());
 }
 
 Sequence fillinghole2::tipIn(Load load) {
   co_await dig::wait(kPour);
   site::setActive(load.fill, true);
   co_await dig::wait(kTipped);
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 Sequence fillinghole2::settle(Load load, bool fetchRock) {
@@ -78,20 +78,18 @@ Sequence fillinghole2::settle(Load load, bool fetchRock) {
   co_await dig::wait(kEmptied);
   site::enableChildImage(truck, load.child, false);
   co_await dig::wait(kPullAway);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds);
   if (fetchRock) {
     // The idle loop runs on through the trip: the tipper is only away for a moment.
+    site::driveOff(engine(), truck, kGone, kDriveSeconds);
     co_await dig::wait(kTurnBack);
     site::driveTo(engine(), truck, kParked, kDriveSeconds);
     site::enableChildImage(truck, rockLoad().child, true);
     startSequence("wait", wait());
     co_return;
   }
-  site::finish(engine());
+  site::finish(engine(), {{truck, kGone, kDriveSeconds}});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void fillinghole2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

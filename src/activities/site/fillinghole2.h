@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -44,7 +45,8 @@ class fillinghole2 : public Script {
   void tip(const char* state, const char* sequence, Sequence step);
   Load mudLoad() const { return {mud, 0}; }
   Load rockLoad() const { return {rock, 1}; }
-  void offerHandle(bool on);
+  // The handle and its hand; the tipper works on the press.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
 
   int count = 0;
 };

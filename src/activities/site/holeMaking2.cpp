@@ -34,7 +34,7 @@ void holeMaking2::start() {
 Sequence holeMaking2::wait() {
   co_await dig::wait(kDriveInSeconds);
   site::park(engine(), truck);
-  site::offerHandle(handle, Indicator, true);
+  site::offer(prompt());
 }
 
 void holeMaking2::onClickHandle() {
@@ -52,14 +52,14 @@ void holeMaking2::dig(const char* sequence, Sequence step) {
   site::playState(truck, "digging");
   startSequence(sequence, std::move(step));
   if (auto* s = site::sound(engine())) s->PlaydigSound();
-  offerHandle(false);
+  site::withdraw(prompt());
 }
 
 Sequence holeMaking2::digHole(size_t entry) {
   co_await dig::wait(kBite);
   site::setActive(holeAt(entry), true);
   co_await dig::wait(2);
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 // The last bite deepens the wide hole; the digger lifts its arm and drives off, and the loading
@@ -68,15 +68,14 @@ Sequence holeMaking2::wait3() {
   co_await dig::wait(kBite);
   site::playState(holeAt(1), "hole2");
   co_await dig::wait(3);
-  site::spinWheels(truck, true);
-  site::driveTo(engine(), truck, kGone, kDriveOutSeconds);
-  site::finish(engine());
+  // The wheels turn before the digger sets off.
+  using enum site::Beat;
+  site::finish(engine(), {{truck, kGone, kDriveOutSeconds}},
+               {Wheels, Drive, Celebration, Win, IdleStops, TruckExit});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
 
 GameObject* holeMaking2::holeAt(size_t entry) const { return entry < hole.size() ? hole[entry] : nullptr; }
-
-void holeMaking2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

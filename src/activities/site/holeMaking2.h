@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -35,7 +36,8 @@ class holeMaking2 : public Script {
 
   void dig(const char* sequence, Sequence step);
   GameObject* holeAt(size_t entry) const;
-  void offerHandle(bool on);
+  // The handle and its hand; the digger works on the press.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
 
   int count = 0;
 };

@@ -35,7 +35,7 @@ void stoneRemoving2::start() {
 Sequence stoneRemoving2::wait() {
   co_await dig::wait(kDriveSeconds);
   site::park(engine(), truck);
-  site::offerHandle(truck, handle, Indicator, true);
+  site::offer(prompt());
 }
 
 void stoneRemoving2::onClickHandle() {
@@ -48,7 +48,7 @@ void stoneRemoving2::onClickHandle() {
     else
       startSequence("wait2", wait2());
     if (auto* s = site::sound(engine())) s->PlayCementMixingSound();
-    site::offerHandle(truck, handle, Indicator, false);
+    site::withdraw(prompt());
   }
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
 }
@@ -60,7 +60,7 @@ Sequence stoneRemoving2::wait1() {
   co_await dig::wait(2);
   stopScoop();
   switchPatch(0, 1);
-  site::offerHandle(truck, handle, Indicator, true);
+  site::offer(prompt());
 }
 
 // The last scoop clears the patch; a moment later the loader drives off.
@@ -71,9 +71,10 @@ Sequence stoneRemoving2::wait2() {
   stopScoop();
   switchPatch(1, 2);
   co_await dig::wait(2);
-  site::spinWheels(truck, true);
-  site::finish(engine());
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
+  // The wheels turn and the site cheers before the loader sets off.
+  using enum site::Beat;
+  site::finish(engine(), {{truck, kGone, kDriveSeconds}},
+               {Wheels, Celebration, Win, IdleStops, TruckExit, Drive});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

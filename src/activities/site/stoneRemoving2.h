@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -35,7 +36,8 @@ class stoneRemoving2 : public Script {
   Sequence wait1();
   Sequence wait2();
 
-  // The wheels are the loader's children 4 and 5.
+  // The handle and its hand; the loader works on the press.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
   // The burst of dust and pebbles while the bucket bites, and the mixer-like rumble with it.
   void stopScoop();
   // The patch changes from the look of entry `from` to that of entry `to`.

@@ -33,7 +33,7 @@ void CementFilling2::start() {
 Sequence CementFilling2::wait() {
   co_await dig::wait(1);
   site::park(engine(), truck);
-  if (count == 0) offerHandle(true);
+  if (count == 0) site::offer(prompt());
 }
 
 void CementFilling2::onClickHandle() {
@@ -44,7 +44,7 @@ void CementFilling2::onClickHandle() {
     site::setActive(cement, true);
     startSequence("wait1", wait1());
     if (auto* s = site::sound(engine())) s->PlayCementMixingSound();
-    offerHandle(false);
+    site::withdraw(prompt());
   }
   // No else: the first pour has just left the count at 1, so one pull never pours twice.
   if (count == 2) {
@@ -53,7 +53,7 @@ void CementFilling2::onClickHandle() {
     site::playState(cement, "cement1");
     if (auto* s = site::sound(engine())) s->PlayCementMixingSound();
     startSequence("wait2", wait2());
-    offerHandle(false);
+    site::withdraw(prompt());
   }
   // Every pull clicks, even one after the slab is done.
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
@@ -66,7 +66,7 @@ Sequence CementFilling2::wait1() {
   if (count != 1) co_return;
   if (auto* s = site::sound(engine())) s->StopCementMixingSound();
   site::setActive(particleCement, false);
-  offerHandle(true);
+  site::offer(prompt());
 }
 
 // The slab is poured: the mixer drives off with its wheels turning, the site celebrates, and the
@@ -76,17 +76,12 @@ Sequence CementFilling2::wait2() {
   site::setActive(particleCement, false);
   if (auto* s = site::sound(engine())) s->StopCementMixingSound();
   co_await dig::wait(1);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds);
-  site::celebrate();
-  if (auto* s = site::sound(engine())) {
-    s->PlayTruckExitSound();
-    s->StopTruckIdleSound();
-    s->PlaylevelWinSound();
-  }
+  // The mixer is heard leaving before the win.
+  using enum site::Beat;
+  site::finish(engine(), {{truck, kGone, kDriveSeconds}},
+               {Drive, Wheels, Celebration, TruckExit, IdleStops, Win});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void CementFilling2::offerHandle(bool on) { site::offerHandle(truck, handle, Indicator, on); }
 
 }  // namespace dig

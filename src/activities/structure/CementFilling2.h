@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -31,8 +32,8 @@ class CementFilling2 : public Script {
   Sequence wait1();
   Sequence wait2();
 
-  // The wheels (children 4 and 5) turn only while the mixer moves.
-  void offerHandle(bool on);
+  // The lever and its hand; the mixer works on the pull.
+  site::Prompt prompt() const { return {.hint = Indicator, .handle = handle, .machine = truck}; }
 
   int count = 0;
 };

@@ -33,20 +33,20 @@ void RodFilling2::start() {
 Sequence RodFilling2::wait() {
   co_await dig::wait(2);
   site::park(engine(), truck);
-  if (count == 0) showPrompt(true);
+  if (count == 0) site::offer(prompt());
 }
 
 void RodFilling2::onClick() {
   count += 1;
   if (count >= 1 && static_cast<size_t>(count) <= steps.size()) {
     const ThrowStep& step = steps[static_cast<size_t>(count - 1)];
-    site::throwParts(*this, step, rod);
-    site::setChildrenActive(truck, step.hide, false);
+    // The prompt steps aside only once the bundles have gone from the truck.
+    site::deliver(*this, step, rod, truck);
     if (stepsRemain())
       startSequence("wait1", wait1());
     else
       startSequence("wait2", wait2());
-    if (step.pause) showPrompt(false);
+    if (step.pause) site::withdraw(prompt());
   }
   // Every tap clicks, even one after the last throw.
   if (auto* s = site::sound(engine())) s->PlayControllerSound();
@@ -56,20 +56,19 @@ void RodFilling2::onClick() {
 // throw while the later rods are still in the air. After the last throw it stays away.
 Sequence RodFilling2::wait1() {
   co_await dig::wait(0.8f);
-  site::landed(engine(), tap, Indicator, stepsRemain());
+  site::landed(engine(), prompt(), stepsRemain());
 }
 
 // The mat is laid: the truck drives off with its wheels turning, the site celebrates, and the
 // loading screen leads on to the wash.
 Sequence RodFilling2::wait2() {
   co_await dig::wait(2);
-  site::spinWheels(truck, true);
-  site::finish(engine());
-  site::driveTo(engine(), truck, kGone, kDriveSeconds);
+  // The wheels turn and the site cheers before the truck sets off.
+  using enum site::Beat;
+  site::finish(engine(), {{truck, kGone, kDriveSeconds}},
+               {Wheels, Celebration, Win, IdleStops, TruckExit, Drive});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }
-
-void RodFilling2::showPrompt(bool on) { site::showPrompt(tap, Indicator, on); }
 
 }  // namespace dig

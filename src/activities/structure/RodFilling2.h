@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "activities/site_kit.h"
 #include "platform/script.h"
 
 namespace dig {
@@ -34,8 +35,8 @@ class RodFilling2 : public Script {
   Sequence wait1();
   Sequence wait2();
 
-  // The wheels (children 9 and 10) turn only while the truck moves.
-  void showPrompt(bool on);
+  // The tap target and its hint.
+  site::Prompt prompt() const { return {.hint = Indicator, .tap = tap}; }
   bool stepsRemain() const { return static_cast<size_t>(count) < steps.size(); }
 
   int count = 0;
