@@ -247,7 +247,8 @@ def panel(n, house, placement):
     place = placement[f"house{n}"]
     script = f"DecoreHouse{n}"
     fields = {"tap": "Controls/Tap", "truck": "Truck", "Indicator": "Controls/Hint", "loading": "Loading",
-              "grassRoll": "Turf", "grass": "Turf/Lawn", "decore": paths, "steps": [lawn_step] + house["steps"]}
+              "grassRoll": "Turf", "grass": "Turf/Lawn", "decore": paths, "steps": [lawn_step] + house["steps"],
+              "parked": [*PARKED, 0]}
     hint = {"name": "Hint", "tag": "hint", "active": False, "rect": {"pos": [-145, 245], "size": [128, 144]},
             "components": [
                 image("ui/hand"),

@@ -92,9 +92,10 @@ def panel(script, fields, children):
 
 # ---- Hole digging -------------------------------------------------------------------------------
 
-# The digger's lane: parked at (-540, -8) in it, the bucket reaches down to SPOT.
+# The digger's lane: parked at DIG_PARKED in it, the bucket reaches down to SPOT.
 DIG_LANE = [230, -205]
 DIG_START = [-2000, -8]
+DIG_PARKED = [-540, -8]
 
 
 def digging_state():
@@ -145,7 +146,7 @@ def hole_digging():
     }
     return panel("holeMaking2",
                  {"truck": "Lane/Digger", "handle": "Controls/Handle", "Indicator": "Controls/Hint",
-                  "loading": "Loading", "hole": ["Hole/Small", "Hole/Wide"]},
+                  "loading": "Loading", "hole": ["Hole/Small", "Hole/Wide"], "parked": [*DIG_PARKED, 0]},
                  [hole,
                   {"name": "Lane", "position": [DIG_LANE[0], DIG_LANE[1], 0], "children": [digger]},
                   controls("holeMaking2", "site/dig_lever"),
@@ -154,9 +155,10 @@ def hole_digging():
 
 # ---- Hole filling -------------------------------------------------------------------------------
 
-# The tipper's lane: parked at (-540, -45) in it, the back of its bed hangs over SPOT.
+# The tipper's lane: parked at FILL_PARKED in it, the back of its bed hangs over SPOT.
 FILL_LANE = [215, -170]
 FILL_START = [-1680, -45]
+FILL_PARKED = [-540, -45]
 # As the truck faces (left), in the truck's units: the bed's hinge at its back, and the loads'
 # centre in the bed, with their height.
 HINGE = [300, -50]
@@ -247,7 +249,7 @@ def hole_filling():
     }
     return panel("fillinghole2",
                          {"truck": "Lane/Tipper", "handle": "Controls/Handle", "Indicator": "Controls/Hint",
-                          "loading": "Loading", "mud": "Mud", "rock": "Rock"},
+                          "loading": "Loading", "mud": "Mud", "rock": "Rock", "parked": [*FILL_PARKED, 0]},
                          [hole, mud, rock,
                           {"name": "Lane", "position": [FILL_LANE[0], FILL_LANE[1], 0], "children": [tipper]},
                           controls("fillinghole2", "site/tip_lever"),

@@ -7,9 +7,7 @@
 namespace dig {
 
 namespace {
-// Where the truck stands beside the house, and where it goes off to fetch the garden, in the
-// panel's units; the same for every house.
-constexpr Vec3 kParked{-471, -171, 0};
+// Where the truck goes off to fetch the garden, in the panel's units; the same for every house.
 constexpr Vec3 kGone{-1588, -171, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
@@ -25,12 +23,13 @@ void DecoreHouse<House>::declare(Fields& f) {
   if (!House::kLoadingBeforeLawn) f.field("loading", &loading);
   f.field("decore", &decore);
   f.field("steps", &steps);
+  f.field("parked", &parked);
   f.method("onClick", [this] { onClick(); });
 }
 
 template <class House>
 void DecoreHouse<House>::start() {
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   startSequence("wait", wait());
 }
 
@@ -80,7 +79,7 @@ Sequence DecoreHouse<House>::wait1() {
   site::setActive(grass, true);
   for (GameObject* roll : rolls()) site::playTweenAnimations(roll, true);
   co_await dig::wait(7);
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   site::setChildrenActive(truck, std::vector<int>(House::kGardenLoad.begin(), House::kGardenLoad.end()),
                           true);
   startSequence("wait", wait());

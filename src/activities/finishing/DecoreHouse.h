@@ -31,6 +31,8 @@ class DecoreHouse : public Script {
   GameObject* grass = nullptr;
   std::vector<GameObject*> decore;
   std::vector<ThrowStep> steps;
+  // Where the truck stands beside the house, in the panel's units.
+  Vec3 parked;
 
   void declare(Fields& f) override;
   void start() override;

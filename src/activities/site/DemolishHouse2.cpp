@@ -10,8 +10,7 @@
 namespace dig {
 
 namespace {
-// Where the truck stops beside the old house, and where it drives off to, in its parent's units.
-constexpr Vec3 kParked{-588, -133, 0};
+// Where the truck drives off to, in its parent's units.
 constexpr Vec3 kGone{2425, -133, 0};
 constexpr float kDriveInSeconds = 2;
 constexpr float kDriveOutSeconds = 3;
@@ -37,11 +36,12 @@ void DemolishHouse2::declare(Fields& f) {
   f.field("house", &house);
   f.field("demolish", &demolish);
   f.component("dustParticle", dustParticle);
+  f.field("parked", &parked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void DemolishHouse2::start() {
-  site::driveTo(engine(), truck, kParked, kDriveInSeconds);
+  site::driveTo(engine(), truck, parked, kDriveInSeconds);
   startSequence("wait", wait());
 }
 

@@ -17,6 +17,8 @@ class DemolishHouse2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
+  // Where the truck stops beside the old house, in its parent's units.
+  Vec3 parked;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

@@ -8,8 +8,7 @@
 namespace dig {
 
 namespace {
-// Where the tractor stops at the edge of the field, and where it drives off to, in its parent's units.
-constexpr Vec3 kParked{-1106, -97, 0};
+// Where the tractor drives off to, in its parent's units.
 constexpr Vec3 kGone{2592, -97, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
@@ -20,12 +19,13 @@ void LandPlowing2::declare(Fields& f) {
   f.field("Indicator", &Indicator);
   f.field("grass", &grass);
   f.field("loading", &loading);
+  f.field("parked", &parked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void LandPlowing2::start() {
   engine().app().requestResolution(1920, 1080, true);
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   startSequence("wait", wait());
 }
 

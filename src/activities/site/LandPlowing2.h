@@ -14,6 +14,8 @@ class LandPlowing2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
+  // Where the tractor stops at the edge of the field, in its parent's units.
+  Vec3 parked;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* grass = nullptr;

@@ -37,8 +37,6 @@ constexpr Cut kCuts[] = {
 // clang-format on
 constexpr int kCutCount = static_cast<int>(std::size(kCuts));
 
-constexpr Vec3 kCutterParked{-478, -110, 0};
-constexpr Vec3 kLoaderParked{640, -138, 0};
 constexpr Vec3 kCutterGone{2312, -110, 0};
 constexpr Vec3 kLoaderGone{2312, -138, 0};
 constexpr float kStepSeconds = 1;
@@ -53,12 +51,14 @@ void TreeCutting2::declare(Fields& f) {
   f.field("tree", &tree);
   f.field("loadertree", &loadertree);
   f.field("loading", &loading);
+  f.field("parked", &parked);
+  f.field("loaderParked", &loaderParked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void TreeCutting2::start() {
-  site::driveTo(engine(), truck, kCutterParked, 1);
-  site::driveTo(engine(), loader, kLoaderParked, 2);
+  site::driveTo(engine(), truck, parked, 1);
+  site::driveTo(engine(), loader, loaderParked, 2);
   startSequence("wait", wait());
 }
 

@@ -22,6 +22,9 @@ class TreeCutting2 : public Script {
   std::vector<GameObject*> tree;
   std::vector<GameObject*> loadertree;
   GameObject* loading = nullptr;
+  // Where the cutter stands at its first tree, and the loader beside the grove.
+  Vec3 parked;
+  Vec3 loaderParked;
 
   void declare(Fields& f) override;
   void start() override;

@@ -7,9 +7,8 @@
 namespace dig {
 
 namespace {
-// Where the tipper stands with its bed over the hole, and where it goes off to the left, out of
-// sight, both to fetch rock and at the end, in its parent's units.
-constexpr Vec3 kParked{-540, -45, 0};
+// Where the tipper goes off to the left, out of sight, both to fetch rock and at the end, in its
+// parent's units.
 constexpr Vec3 kGone{-1680, -45, 0};
 constexpr float kDriveSeconds = 2;
 // The load leaves the bed this long after the bed starts to rise.
@@ -30,11 +29,12 @@ void fillinghole2::declare(Fields& f) {
   f.field("loading", &loading);
   f.field("mud", &mud);
   f.field("rock", &rock);
+  f.field("parked", &parked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void fillinghole2::start() {
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   startSequence("wait", wait());
 }
 
@@ -82,7 +82,7 @@ Sequence fillinghole2::settle(Load load, bool fetchRock) {
     // The idle loop runs on through the trip: the tipper is only away for a moment.
     site::driveOff(engine(), truck, kGone, kDriveSeconds);
     co_await dig::wait(kTurnBack);
-    site::driveTo(engine(), truck, kParked, kDriveSeconds);
+    site::driveTo(engine(), truck, parked, kDriveSeconds);
     site::enableChildImage(truck, rockLoad().child, true);
     startSequence("wait", wait());
     co_return;

@@ -15,6 +15,8 @@ class fillinghole2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
+  // Where the tipper stands with its bed over the hole, in its parent's units.
+  Vec3 parked;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

@@ -7,8 +7,7 @@
 namespace dig {
 
 namespace {
-// Where the digger stops by the marked spot, and where it drives off to, in its parent's units.
-constexpr Vec3 kParked{-540, -8, 0};
+// Where the digger drives off to, in its parent's units.
 constexpr Vec3 kGone{1637, -8, 0};
 constexpr float kDriveInSeconds = 2;
 constexpr float kDriveOutSeconds = 6;
@@ -22,11 +21,12 @@ void holeMaking2::declare(Fields& f) {
   f.field("Indicator", &Indicator);
   f.field("loading", &loading);
   f.field("hole", &hole);
+  f.field("parked", &parked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void holeMaking2::start() {
-  site::driveTo(engine(), truck, kParked, kDriveInSeconds);
+  site::driveTo(engine(), truck, parked, kDriveInSeconds);
   startSequence("wait", wait());
 }
 

@@ -8,7 +8,6 @@
 namespace dig {
 
 namespace {
-constexpr Vec3 kParked{-370, -30, 0};
 // The loader drives off lower down the road than it worked, as it leaves the patch behind.
 constexpr Vec3 kGone{1707, -93, 0};
 constexpr float kDriveSeconds = 2;
@@ -24,11 +23,12 @@ void stoneRemoving2::declare(Fields& f) {
   f.field("loading", &loading);
   f.component("stoneParticle", stoneParticle);
   f.field("stone", &stone);
+  f.field("parked", &parked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void stoneRemoving2::start() {
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   startSequence("wait", wait());
 }
 

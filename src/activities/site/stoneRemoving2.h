@@ -18,6 +18,8 @@ class stoneRemoving2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
+  // Where the loader stands to scoop the patch, in its parent's units.
+  Vec3 parked;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

@@ -7,8 +7,7 @@
 namespace dig {
 
 namespace {
-// Where the mixer stops with its chute over the trench, and where it drives off to.
-constexpr Vec3 kParked{-317, 12, 0};
+// Where the mixer drives off to.
 constexpr Vec3 kGone{-1666, 12, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
@@ -20,11 +19,12 @@ void CementFilling2::declare(Fields& f) {
   f.field("cement", &cement);
   f.field("loading", &loading);
   f.field("particleCement", &particleCement);
+  f.field("parked", &parked);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
 void CementFilling2::start() {
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   startSequence("wait", wait());
 }
 

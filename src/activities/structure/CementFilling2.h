@@ -14,6 +14,8 @@ class CementFilling2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
+  // Where the mixer stops with its chute over the trench.
+  Vec3 parked;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* cement = nullptr;

@@ -7,8 +7,7 @@
 namespace dig {
 
 namespace {
-// Where the truck parks beside the trench, and where it drives off to, in its parent's units.
-constexpr Vec3 kParked{-455, -93, 0};
+// Where the truck drives off to, in its parent's units.
 constexpr Vec3 kGone{-2018, -93, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
@@ -20,11 +19,12 @@ void RodFilling2::declare(Fields& f) {
   f.field("loading", &loading);
   f.field("rod", &rod);
   f.field("steps", &steps);
+  f.field("parked", &parked);
   f.method("onClick", [this] { onClick(); });
 }
 
 void RodFilling2::start() {
-  site::driveTo(engine(), truck, kParked, kDriveSeconds);
+  site::driveTo(engine(), truck, parked, kDriveSeconds);
   startSequence("wait", wait());
 }
 

@@ -17,6 +17,8 @@ class RodFilling2 : public Script {
 
   GameObject* tap = nullptr;
   GameObject* truck = nullptr;
+  // Where the truck parks beside the trench, in its parent's units.
+  Vec3 parked;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;
   std::vector<GameObject*> rod;
