@@ -54,8 +54,8 @@ void DecoreHouse<House>::onClick() {
 template <class House>
 void DecoreHouse<House>::playStep(const ThrowStep& step) {
   bool lawn = count == 1;
-  site::throwParts(*this, step, lawn ? rolls() : decore);
-  site::setChildrenActive(truck, step.hide, false);
+  // The prompt steps aside, if at all, once the load has gone from the truck.
+  site::deliver(*this, step, lawn ? rolls() : decore, truck);
   bool last = count == static_cast<int>(steps.size());
   // A step that keeps the prompt lets the next tap follow at once, with no cheer in between.
   if (!lawn && !last && !step.pause) return;
