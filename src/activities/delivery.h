@@ -46,7 +46,7 @@ class Delivery {
 
   Sequence parkIn() {
     co_await wait(kDriveSeconds);
-    arrive(engine(), job_.truck, prompt(), job_.taps() > 0);
+    park(engine(), job_.truck, prompt(), job_.taps() > 0);
   }
 
   // The parts are landing: the prompt comes back while the slowest is still in the air, unless a

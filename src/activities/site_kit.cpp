@@ -154,15 +154,11 @@ void cheer(Engine& engine) {
   }
 }
 
-void park(Engine& engine, GameObject* truck) {
+void park(Engine& engine, GameObject* truck, const Prompt& prompt, bool begun) {
   spinWheels(truck, false);
   if (SoundManager2* s = sound(engine)) s->PlayTruckIdleSound();
   silenceEngine(truck);
   breathe(truck, true);
-}
-
-void arrive(Engine& engine, GameObject* truck, const Prompt& prompt, bool begun) {
-  park(engine, truck);
   if (!begun) offer(prompt);
 }
 

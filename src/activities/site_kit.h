@@ -73,8 +73,9 @@ void settle(Script& job, GameObject* part);
 void cheer(Engine& engine);
 
 // The truck stands: its wheels stop, the site's idle loop takes over from its own engine sound,
-// and it breathes.
-void park(Engine& engine, GameObject* truck);
+// and it breathes. Then the prompt comes up, unless a tap that got through on the way has already
+// begun the job, whose step brings it back when it ends.
+void park(Engine& engine, GameObject* truck, const Prompt& prompt, bool begun = false);
 // A truck sets off with its wheels turning.
 void driveOff(Engine& engine, GameObject* truck, Vec3 to, float seconds);
 
@@ -100,9 +101,6 @@ void finish(Engine& engine, std::initializer_list<Departure> leaving = {},
             std::initializer_list<Beat> beats = {Beat::Drive, Beat::Wheels, Beat::Celebration, Beat::Win,
                                                  Beat::IdleStops, Beat::TruckExit});
 
-// A delivery truck has parked beside the house; the prompt comes up unless a tap that got through
-// on the way has already begun the job, whose step brings it back when it ends.
-void arrive(Engine& engine, GameObject* truck, const Prompt& prompt, bool begun);
 // A delivery step's parts are landing: the site cheers, and the prompt comes back unless a later
 // step has begun meanwhile.
 void landed(Engine& engine, const Prompt& prompt, bool latest);

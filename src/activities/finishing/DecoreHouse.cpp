@@ -37,8 +37,7 @@ void DecoreHouse<House>::start() {
 template <class House>
 Sequence DecoreHouse<House>::wait() {
   co_await dig::wait(2);
-  site::park(engine(), truck);
-  site::offer(prompt());
+  site::park(engine(), truck, prompt());
 }
 
 template <class House>

@@ -49,8 +49,7 @@ void DemolishHouse2::start() {
 // to press.
 Sequence DemolishHouse2::wait() {
   co_await dig::wait(2);
-  site::park(engine(), truck);
-  site::offer(prompt());
+  site::park(engine(), truck, prompt());
 }
 
 void DemolishHouse2::onClickHandle() {

@@ -35,8 +35,7 @@ Sequence LandPlowing2::wait() {
   co_await dig::wait(0.3f);
   playGrass("grass");
   co_await dig::wait(1);
-  site::park(engine(), truck);
-  site::offer(prompt());
+  site::park(engine(), truck, prompt());
 }
 
 void LandPlowing2::onClickHandle() {

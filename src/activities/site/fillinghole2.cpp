@@ -42,8 +42,7 @@ void fillinghole2::start() {
 // its engine ticking over and the hand shows where to press.
 Sequence fillinghole2::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::park(engine(), truck);
-  site::offer(prompt());
+  site::park(engine(), truck, prompt());
 }
 
 void fillinghole2::onClickHandle() {

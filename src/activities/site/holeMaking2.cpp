@@ -33,8 +33,7 @@ void holeMaking2::start() {
 // The digger rolls up and stands with its engine ticking over; the hand shows where to press.
 Sequence holeMaking2::wait() {
   co_await dig::wait(kDriveInSeconds);
-  site::park(engine(), truck);
-  site::offer(prompt());
+  site::park(engine(), truck, prompt());
 }
 
 void holeMaking2::onClickHandle() {

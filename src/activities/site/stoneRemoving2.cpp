@@ -34,8 +34,7 @@ void stoneRemoving2::start() {
 
 Sequence stoneRemoving2::wait() {
   co_await dig::wait(kDriveSeconds);
-  site::park(engine(), truck);
-  site::offer(prompt());
+  site::park(engine(), truck, prompt());
 }
 
 void stoneRemoving2::onClickHandle() {

@@ -32,8 +32,7 @@ void CementFilling2::start() {
 // the lever is offered, unless cement already pours, whose own end offers it.
 Sequence CementFilling2::wait() {
   co_await dig::wait(1);
-  site::park(engine(), truck);
-  if (count == 0) site::offer(prompt());
+  site::park(engine(), truck, prompt(), count > 0);
 }
 
 void CementFilling2::onClickHandle() {

@@ -32,8 +32,7 @@ void RodFilling2::start() {
 // throw, unless a throw somehow came first, whose own end brings the prompt back.
 Sequence RodFilling2::wait() {
   co_await dig::wait(2);
-  site::park(engine(), truck);
-  if (count == 0) site::offer(prompt());
+  site::park(engine(), truck, prompt(), count > 0);
 }
 
 void RodFilling2::onClick() {
