@@ -407,6 +407,31 @@ async function main() {
     check(said.length === 1, `one warning without IndexedDB (${said.join(" | ")})`);
     await noStore.close();
 
+    // A phone's notch and rounded corners (faked here: a headless browser has none) keep the
+    // controls in from the screen's edges, from the start, and move with them when the phone turns
+    // round without changing size. The controls' panel keeps out of each inset by its share of the page.
+    const inset = { top: 12, right: 44, bottom: 20, left: 30 };
+    const notched = await open(browser, base, { scale: 2, before: `document.addEventListener("DOMContentLoaded", () => {
+      const notch = document.createElement("style");
+      notch.id = "notch";
+      notch.textContent = "#safe-area { padding: ${inset.top}px ${inset.right}px ${inset.bottom}px ${inset.left}px !important }";
+      document.head.append(notch);
+    })` });
+    await notched.until("the menu under a notch", scene("MainScene"));
+    await pause(1);
+    const panel = (e) => e.ev === "anchors" && e.obj === "Canvas";
+    const underNotch = notched.events.filter(panel).pop();
+    const turned = notched.events.length;
+    await notched.peek(`document.getElementById("notch").remove(); dispatchEvent(new Event("orientationchange"))`);
+    const bare = await notched.until("the panel without a notch",
+                                     (e) => panel(e) && notched.events.indexOf(e) >= turned);
+    const across = bare.max[0] - bare.min[0], up = bare.max[1] - bare.min[1];
+    const keptOut = [(underNotch.min[0] - bare.min[0]) / across * W, (bare.max[0] - underNotch.max[0]) / across * W,
+                  (underNotch.min[1] - bare.min[1]) / up * H, (bare.max[1] - underNotch.max[1]) / up * H];
+    check([inset.left, inset.right, inset.bottom, inset.top].every((v, i) => Math.abs(keptOut[i] - v) < 0.5),
+          `the controls keep out of the notch, left, right, bottom, top (${keptOut.map((v) => v.toFixed(1))})`);
+    await notched.close();
+
     // Every shape of page, on a screen of two pixels to the point: the canvas follows the page at the
     // screen's own pixels, and the game draws to its edges.
     const shaped = await open(browser, base, { scale: 2 });

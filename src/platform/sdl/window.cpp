@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,29 @@ SDL_Renderer* makeWindowRenderer(SDL_Window* w, bool& vsync, bool& accelerated) 
   return r;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page lies under a phone's notch and rounded corners too; it measures how far they reach in
+// from each edge, in CSS pixels, and the controls stay out of them. `scale`: screen pixels to a CSS pixel.
+Rect pageSafeArea(int w, int h, float scaleX, float scaleY) {
+  auto inset = [](int edge) {
+    return float(EM_ASM_DOUBLE({ return Module.safeAreaInsets ? Module.safeAreaInsets()[$0] : 0; }, edge));
+  };
+  float top = inset(0) * scaleY, right = inset(1) * scaleX, bottom = inset(2) * scaleY,
+        left = inset(3) * scaleX;
+  return {left, bottom, std::max(0.0f, w - left - right), std::max(0.0f, h - top - bottom)};
+}
+
+// True once after the page says the insets may have moved: a phone turned the other way round
+// keeps its size, but its notch goes to the other side.
+bool pageSafeAreaMoved() {
+  return EM_ASM_INT({
+    const moved = Module.safeAreaMoved;
+    Module.safeAreaMoved = false;
+    return moved ? 1 : 0;
+  });
+}
+#endif
+
 // Keeps the game's idea of the screen, and the pointer's pixel scale, in step with the window.
 void followSize(Engine& engine, const WindowOptions& o, SDL_Window* window, SDL_Renderer* r, bool accelerated,
                 sdl::PointerRouter& p) {
@@ -122,6 +146,10 @@ void followSize(Engine& engine, const WindowOptions& o, SDL_Window* window, SDL_
   SDL_GetWindowSize(window, &ww, &wh);
   engine.app().setScreen(pw, ph);
   if (o.safeArea) engine.app().setSafeArea(o.safeArea);
+#ifdef __EMSCRIPTEN__
+  else
+    engine.app().setSafeArea(pageSafeArea(pw, ph, ww > 0 ? float(pw) / ww : 1, wh > 0 ? float(ph) / wh : 1));
+#endif
   p.setOutputSize(pw, ph);
   p.setPixelScale(ww > 0 ? float(pw) / ww : 1, wh > 0 ? float(ph) / wh : 1);
 }
@@ -284,6 +312,7 @@ class WindowRun {
     }
     if (pause_->paused()) return true;
     if (contextRestored_) remakeRenderer();
+    followSafeArea();
     if (!betweenFrames_()) return false;
     Uint64 now = SDL_GetPerformanceCounter();
     if (pause_->resumed()) last_ = now;
@@ -356,9 +385,14 @@ class WindowRun {
     followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
   }
   bool contextRestored_ = false;
+  void followSafeArea() {
+    if (pageSafeAreaMoved())
+      followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
+  }
 #else
   void followContextLoss() {}
   void remakeRenderer() {}
+  void followSafeArea() {}
   static constexpr bool contextRestored_ = false;
 #endif
 
