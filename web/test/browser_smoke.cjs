@@ -110,11 +110,13 @@ function controlRects() {
     };
     const o = walk(JSON.parse(fs.readFileSync(path.join(dir, file))).objects);
     if (!o || !o.rect) throw new Error(`${wanted} has no place on screen in ${file}`);
-    return { x: o.rect[0] + o.rect[2] / 2, y: o.rect[1] + o.rect[3] / 2 };
+    const [x, y, w, h] = o.rect;
+    return { x: x + w / 2, y: y + h / 2, left: x, right: x + w, top: y, bottom: y + h };
   };
   return {
     accept: find("main.json", "Canvas/PrivacyPanel/Card/Accept"),
     play: find("menu.json", "Canvas/Play"),
+    settings: find("menu.json", "Canvas/Settings"),
     house: find("houses.json", "Canvas/Carousel/House1"),
     level: find("levels.json", "Canvas/LevelSelectionPanel/Frame/House1Levels/Levels/Level1"),
     advert: find("levels.json", "Canvas/LevelSelectionPanel/Frame/House1Levels/Levels/Level2/AdButton"),
@@ -419,6 +421,17 @@ async function main() {
     })` });
     await notched.until("the menu under a notch", scene("MainScene"));
     await pause(1);
+    // The settings control has moved in from the top right corner by the notch's reach: a tap
+    // under the notch, where it would be on a bare screen, misses it, and one where it moved to
+    // opens the settings.
+    const settingsOpen = (e) => e.ev === "active" && e.obj === "Canvas/SettingPanel/Board" && e.on;
+    const { settings } = rects;
+    await notched.touchscreen.tap(settings.right - inset.right / 2, settings.top + inset.top / 2);
+    await pause(1);
+    check(!notched.events.some(settingsOpen), "a tap under the notch misses the settings control");
+    await notched.touchscreen.tap(settings.x - inset.right, settings.y + inset.top);
+    await notched.until("the settings opened beside the notch", settingsOpen, 10);
+    check(true, "the settings control answers where the notch has moved it");
     const panel = (e) => e.ev === "anchors" && e.obj === "Canvas";
     const underNotch = notched.events.filter(panel).pop();
     const turned = notched.events.length;
