@@ -19,10 +19,10 @@ struct Shape {
   int w, h;
 };
 
-// The shapes children play on, from a tablet to the widest phone, and a tablet held upright.
+// The shapes children play on, from a tablet to the widest phone, and a tablet and a phone held upright.
 const Shape kShapes[] = {
     {"4x3", 1024, 768},  {"16x10", 1280, 800}, {"16x9", 1280, 720},     {"19.5x9", 1560, 720},
-    {"20x9", 1600, 720}, {"21x9", 1680, 720},  {"portrait", 768, 1024},
+    {"20x9", 1600, 720}, {"21x9", 1680, 720},  {"portrait", 768, 1024}, {"phone_upright", 1080, 2400},
 };
 
 // Where a control sits: in the design frame with the play (it stays inside the screen), or on the

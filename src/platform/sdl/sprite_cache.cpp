@@ -103,7 +103,7 @@ SpriteCache::Sprite& SpriteCache::sprite(const std::string& name) {
     warnOnce("dig-and-build: no sprite \"" + name + "\" under assets/sprites; it is not drawn");
     return s;
   }
-  // The largest sprite of the game is 21 KB of SVG; one of megabytes, or a PNG of more pixels than
+  // The largest sprite of the game is 25 KB of SVG; one of megabytes, or a PNG of more pixels than
   // a screen shows many times over, would hold the game up for minutes.
   if (file->ends_with(".svg")) {
     auto text = readTextFile(*file, kMaxSvgBytes);
