@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "game_support.h"
 #include "platform/draw.h"
@@ -108,6 +110,18 @@ int barePixels(const sdl::Picture& pic, int x0, int y0, int x1, int y1) {
   return bare;
 }
 
+// How many colours a band of the picture shows (every other pixel looked at): scenery has many, a
+// plain band one.
+size_t coloursIn(const sdl::Picture& pic, int x0, int y0, int x1, int y1) {
+  std::set<std::tuple<int, int, int>> seen;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2) {
+      auto p = pic.at(x, y);
+      seen.insert({p.r, p.g, p.b});
+    }
+  return seen.size();
+}
+
 // In screen pixels from the top-left, as the safe area would be.
 Rect topDown(Rect bottomUp, const Shape& s) {
   return {bottomUp.x, s.h - bottomUp.y - bottomUp.h, bottomUp.w, bottomUp.h};
@@ -161,6 +175,14 @@ TEST(ScreenShapes, EveryScreenFillsEveryShapeAndKeepsItsControlsInTheSafeArea) {
            {Edge{"left", 0, 0, side, shape.h}, Edge{"right", shape.w - side, 0, shape.w, shape.h},
             Edge{"top", 0, 0, shape.w, above}, Edge{"bottom", 0, shape.h - above, shape.w, shape.h}})
         EXPECT_EQ(barePixels(*pic, e.x0, e.y0, e.x1, e.y1), 0) << "the " << e.name << " edge is bare";
+      // Held upright, the scene goes on far past the frame's reflected edges (180 units deep): more
+      // scenery there, never a plain band of colour.
+      int reflected = int(std::ceil(180 * run.engine.screen().scale()));
+      if (frameAt.y > reflected + band) {
+        int past = int(frameAt.y) - reflected;
+        EXPECT_GT(coloursIn(*pic, 0, 0, shape.w, past), 8u) << "a plain band above the frame";
+        EXPECT_GT(coloursIn(*pic, 0, shape.h - past, shape.w, shape.h), 8u) << "a plain band below the frame";
+      }
 
       Rect safeDown = topDown(safe, shape);
       float finger = 0.045f * std::min(shape.w, shape.h);
