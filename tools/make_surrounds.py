@@ -374,7 +374,10 @@ def pieces(name, picture):
     w, h, defs, shapes = read_picture(picture["sprite"])
     side, vertical = keep(shapes, picture["no_side"]), keep(shapes, picture["no_vertical"])
     extension = picture["extension"](cloud_of(shapes))
-    o, s, d = picture.get("overlap", OVERLAP), SIDE, DEPTH
+    # The reflections above and below reach a little past what a 4:3 screen shows, and the long
+    # pieces past them start past it too: a tablet never draws one of those for a sliver of it.
+    o, s, d = picture.get("overlap", OVERLAP), SIDE, DEPTH + 2 * SEAM
+    bw, bh = w + 2 * SEAM, REACH - DEPTH - SEAM
     # Reflections about a line `o` inside each edge: x -> 2o - x at the left, 2(w - o) - x at the right.
     left, right = f"-1 0 0 1 {2 * o} 0", f"-1 0 0 1 {2 * (w - o)} 0"
     out = []
@@ -398,7 +401,7 @@ def pieces(name, picture):
             beyond = -REACH
         else:
             y, flip, fade = h - o, f"{2 * (h - o)}", (colour, h + near, h + far)
-            beyond = h + d - SEAM
+            beyond = h + DEPTH + SEAM
         # Three pieces, each one reflection: a corner is reflected both ways.
         # The corners reach over the middle's ends, where the reflections still agree.
         add(f"{edge}_left", (-s, y, s + o + SEAM, d + o), f"-1 0 0 -1 {2 * o} {flip}", vertical, fade)
@@ -407,7 +410,6 @@ def pieces(name, picture):
             fade)
         # Past the reflection, the plain colour with the extension's own scenery on it. A screen
         # that shows this is taller than the frame, so it never shows past the frame's sides.
-        bw, bh = w + 2 * SEAM, REACH - d + SEAM
         add(f"{edge}_beyond", (-SEAM, beyond, bw, bh), None, [], picture[edge])
     return w, h, out
 
