@@ -9,6 +9,7 @@ import os
 
 from make_surrounds import covering_the_screen
 from generated import write_json
+from truck_facing import picture
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "scenes", "HouseSelectionScene.json")
@@ -128,7 +129,7 @@ def page_dots(k):
 
 def job_picture(house, sub):
     if sub in JOB_TRUCK:
-        return "trucks/%s/full" % JOB_TRUCK[sub], 0.19
+        return picture(JOB_TRUCK[sub]), 0.19
     stage = {7: "_structure", 8: "_painted", 9: ""}[sub]
     return "houses/house%d%s" % (house, stage), 0.2
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Builds scenes/prefabs/trucks/<id>.json, the drivable truck, from each truck's art manifest.
 
+A truck that stands facing left also gets its whole picture turned around (truck_facing.py).
+
 Every truck has the same child order, which the scripts address by index:
   0 chassis, 1 parts (one child per detachable part, named after it), 2 dirt (mud, hidden),
   3 exhaust (smoke puffs), 4 cargo (what the truck carries, empty),
@@ -8,8 +10,10 @@ Every truck has the same child order, which the scripts address by index:
 """
 import json
 import os
+import re
 import sys
-from generated import write_json
+from generated import write_json, write_svg
+from truck_facing import faces_left
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
@@ -56,6 +60,17 @@ def truck(manifest):
     return {"object": {"name": tid, "size": [w, h], "children": children}}
 
 
+def mirrored_picture(tid):
+    """The truck's whole picture turned around, for a truck that stands facing left."""
+    with open(os.path.join(SPRITES, tid, "full.svg")) as f:
+        art = f.read()
+    head = art.index(">", art.index("<svg")) + 1
+    width = float(re.search(r'width="([0-9.]+)"', art[:head]).group(1))
+    inner = art[head:art.rindex("</svg>")]
+    write_svg(os.path.join(SPRITES, tid, "full_left.svg"),
+              f'{art[:head]}<g transform="translate({width:g},0) scale(-1,1)">{inner}</g></svg>\n', __file__)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     made = []
@@ -66,6 +81,8 @@ def main():
         with open(mf) as f:
             manifest = json.load(f)
         write_json(os.path.join(OUT, tid + ".json"), truck(manifest), __file__)
+        if faces_left(tid):
+            mirrored_picture(tid)
         made.append(tid)
     print("trucks:", " ".join(made))
 

@@ -15,6 +15,7 @@ import json
 import os
 import sys
 from generated import write_json
+from truck_facing import flip
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -150,15 +151,19 @@ def assembly_truck(tid, m):
                             {"type": "PartsGuide",
                              "fields": {"parts": [f"{base}/bar/Viewport/Content/{name(p)}" for p in parts]}}]}
 
+    # A truck that works facing left is built facing left: its body, the parts in the list and the
+    # finished truck are turned round together, so it drives off the way it faces.
+    f = flip(tid)
     return {"name": tid, "active": False, "children": [
-        {"name": "Truck", "position": BODY_POS, "scale": BODY_SCALE, "children": [
+        {"name": "Truck", "position": BODY_POS, "scale": [f * BODY_SCALE, BODY_SCALE, 1], "children": [
             {"instance": f"prefabs/trucks/{tid}.json", "name": tid, "active": False}]},
-        {"name": "truckbody", "position": BODY_POS, "scale": BODY_SCALE, "children": body},
+        {"name": "truckbody", "position": BODY_POS, "scale": [f * BODY_SCALE, BODY_SCALE, 1], "children": body},
         {"name": "bar", "rect": {"pos": BAR_POS}, "components": [image("workshop/parts_bar", raycast=False)],
          "children": [
              {"instance": "prefabs/surrounds/parts_bar.json"},
              {"name": "Viewport", "rect": {"pos": LIST_POS, "size": LIST_SIZE}, "components": [{"type": "Mask"}], "children": [
-                 {"name": "Content", "rect": {"size": LIST_SIZE}, "scale": round(scale, 3), "children": items}]}]},
+                 {"name": "Content", "rect": {"size": LIST_SIZE}, "scale": [f * round(scale, 3), round(scale, 3), 1],
+                  "children": items}]}]},
         guide,
     ]}
 
@@ -184,10 +189,17 @@ def assembling_panel():
 # --- fueling -------------------------------------------------------------------------------------
 
 def lane(tid):
-    return {"name": tid + "Lane", "children": [
-        {"instance": f"prefabs/trucks/{tid}.json", "name": tid, "active": False, "position": TRUCK_START,
-         "scale": TRUCK_SCALE},
-        {"name": "StopPoint", "position": TRUCK_STOP}]}
+    # A truck that faces left comes along a lane turned round: in from the right, and off to the left,
+    # to a stop and a nozzle at the same places on the screen.
+    f = flip(tid)
+    truck = {"instance": f"prefabs/trucks/{tid}.json", "name": tid, "active": False, "position": TRUCK_START,
+             "scale": TRUCK_SCALE}
+    if f < 0:
+        # The truck prefab holds its nozzle at (-0.18 w, -0.05 h); turned round, it would be at the back.
+        w, h = manifest(tid)["size"]
+        truck["overrides"] = [{"path": "nozzle", "position": [0.18 * w, -0.05 * h, 0]}]
+    return {"name": tid + "Lane", "scale": [f, 1, 1], "children": [
+        truck, {"name": "StopPoint", "position": [f * TRUCK_STOP[0], TRUCK_STOP[1], TRUCK_STOP[2]]}]}
 
 
 def flow_between(a, b):
