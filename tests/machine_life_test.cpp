@@ -14,6 +14,7 @@
 #include "platform/trace.h"
 #include "site_support.h"
 #include "test_support.h"
+#include "workshop/Assembling2.h"
 
 namespace dig::test {
 namespace {
@@ -143,8 +144,9 @@ void expectDrivesForward(GameRun& run, GameObject& truck, int faces, const char*
   EXPECT_EQ(truck.position().x > from ? 1 : -1, faces) << when;
 }
 
-// One machine, not two: the truck the child builds faces the way it works on the site, at the
-// pump it drives in and out forwards, and it stands in the wash the way it left the site.
+// One machine, not two: the truck the child builds faces the way it works on the site, it leaves
+// the bench and comes to and from the pump forwards, and it stands in the wash the way it left the
+// site.
 TEST(MachineFacing, EachMachineFacesOneWayInTheWorkshopOnItsSiteAndInTheWash) {
   for (const Parked& c : kParked) {
     if (!*c.built) continue;
@@ -154,12 +156,22 @@ TEST(MachineFacing, EachMachineFacesOneWayInTheWorkshopOnItsSiteAndInTheWash) {
     GameRun run("AssemblingScene", c.select);
     ASSERT_EQ(run.play("wait 0.5"), 0) << run.message();
     const int faces = facing(run.at(bay + "/truckbody"));
-    EXPECT_EQ(facing(run.at(bay + "/Truck/" + id)), faces) << "the finished truck";
-    // The parts in the list are the truck's own pieces, turned as they will stand on it.
-    Affine part = run.at(bay + "/bar/Viewport/Content").worldMatrix();
-    EXPECT_EQ(part.a * part.d - part.b * part.c > 0 ? 1 : -1, faces) << "the parts list";
+    GameObject& finished = run.at(bay + "/Truck/" + id);
+    EXPECT_EQ(facing(finished), faces) << "the finished truck";
+    // The parts in the list are the truck's own pieces, turned as they will stand on it, and each
+    // still finds its place on the turned body.
+    GameObject& list = run.at(bay + "/bar/Viewport/Content");
+    Affine turned = list.worldMatrix();
+    EXPECT_EQ(turned.a * turned.d - turned.b * turned.c > 0 ? 1 : -1, faces) << "the parts list";
+    std::string build;
+    for (auto& part : list.children())
+      build += "drag " + bay + "/bar/Viewport/Content/" + part->name() + " to " + bay + "/truckbody/slot_" +
+               part->name() + " 0.5\n";
+    ASSERT_EQ(run.play(build + "wait 2.2"), 0);
+    EXPECT_EQ(run.script<Assembling2>().partsCount, list.childCount());
+    expectDrivesForward(run, finished, faces, "off the bench");
 
-    ASSERT_EQ(run.play("tap Workshop/AssemblingPanel/Next\nwait 0.5"), 0);
+    ASSERT_EQ(run.play("wait 1.5"), 0);
     GameObject& atPump = run.at("Workshop/FuelingPanel/Lanes/" + id + "Lane/" + id);
     EXPECT_EQ(facing(atPump), faces) << "at the pump";
     expectDrivesForward(run, atPump, faces, "coming to the pump");
