@@ -22,7 +22,7 @@ import zlib
 
 from make_surrounds import covering_the_screen
 from generated import write_json
-from truck_facing import flip, picture
+from truck_facing import flip, load_part, picture
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -96,7 +96,7 @@ class Outline:
     units, y up."""
 
     def __init__(self, tid):
-        png = subprocess.run(["rsvg-convert", os.path.join(SPRITES, picture(tid) + ".svg")],
+        png = subprocess.run(["rsvg-convert", os.path.join(SPRITES, picture(tid, delivered=True) + ".svg")],
                              check=True, capture_output=True).stdout
         self.w, self.h, self.alpha = read_alpha(png)
 
@@ -209,10 +209,12 @@ def truck(tid):
     y = FLOOR_Y - lowest * TRUCK_SCALE
     row_y = (0 - y) / TRUCK_SCALE  # world height 0 in the truck's own units
     still = [{"path": p, "script": "Rotator", "fields": {"_speed": 0}} for p in ("wheel_back", "wheel_front")]
-    # The truck stands as it worked on the site, turned round if it faces left; what the tools clean
-    # off sits on it as it stands, and flies off the same way whichever way it faces.
+    # The truck stands as it left the site: turned round if it faces left, and with the load it took
+    # there delivered. What the tools clean off sits on it as it stands, and flies off the same way
+    # whichever way it faces.
+    delivered = [{"path": "parts/" + load_part(tid), "active": False}] if load_part(tid) else []
     art = {"instance": "prefabs/trucks/%s.json" % tid, "name": "art", "scale": [flip(tid), 1, 1],
-           "overrides": [{"path": "dirt", "active": True}] + still}
+           "overrides": [{"path": "dirt", "active": True}] + still + delivered}
     return {"name": tid, "active": False, "position": [TRUCK_X, r1(y), 0], "scale": TRUCK_SCALE,
             "children": [art] + dressing(tid, size, Outline(tid), row_y)}
 
@@ -365,7 +367,7 @@ def scene():
         "toolParticle": "Canvas/Effects/toolParticle",
         "taskParticle": "Canvas/Effects/taskParticle",
         "levelParticle": "Canvas/Effects/levelParticle",
-        "truckSprite": [picture(t) for t in TRUCKS],
+        "truckSprite": [picture(t, delivered=True) for t in TRUCKS],
         "truck": ["Canvas/Trucks/%s" % t for t in TRUCKS],
         "dirt": ["Canvas/Trucks/%s/art/dirt" % t for t in TRUCKS],
     }}

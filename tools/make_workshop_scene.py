@@ -16,7 +16,7 @@ import os
 import re
 import sys
 from generated import write_json, write_svg
-from truck_facing import flip
+from truck_facing import flip, load_part
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -25,10 +25,10 @@ OUT = os.path.join(ROOT, "scenes", "AssemblingScene.json")
 # Plan index -> truck art id; the order the workshop director's lists are read in.
 TRUCKS = ["loader", "tipper", "mixer", "digger", "cutter", "carrier", "paint", "plough", "demolition"]
 
-# The part of a truck that is its load, and the building-site jobs it carries a load to: for each
+# The building-site jobs a truck with a load (truck_facing.load_part) carries it to: for each
 # sub-level, the job's panel (with the house's number for the houses' own jobs). In the workshop the
-# load is drawn as the job's truck arrives with it, fitted into the part's place.
-LOADS = {"carrier": ("rods", {5: "rod_filling", 7: "house{n}_structure", 9: "house{n}_decoration"})}
+# load is drawn as the job's truck arrives with it, fitted into the load part's place.
+LOADS = {"carrier": {5: "rod_filling", 7: "house{n}_structure", 9: "house{n}_decoration"}}
 HOUSES = [1, 2, 3, 4]
 
 # Assembly panel.
@@ -226,7 +226,8 @@ def loads():
     """For each truck with a load, one JobLoad per job it carries to, on the sub-level (and the
     house, where the houses' jobs differ) of that job."""
     out = []
-    for tid, (part, jobs) in LOADS.items():
+    for tid, jobs in LOADS.items():
+        part = load_part(tid)
         pictures = [f"{ASM}/Trucks/{tid}/bar/Viewport/Content/{part}", f"{ASM}/Trucks/{tid}/truckbody/slot_{part}",
                     f"{ASM}/Trucks/{tid}/truckbody/hint_{part}", f"{ASM}/Trucks/{tid}/Truck/{tid}/parts/{part}",
                     f"{FUEL}/Lanes/{tid}Lane/{tid}/parts/{part}"]
