@@ -11,6 +11,7 @@
 #include "activities/structure/StructureHouse.h"
 #include "flow/Rotator.h"
 #include "game_support.h"
+#include "platform/input.h"
 #include "platform/trace.h"
 #include "site_support.h"
 #include "test_support.h"
@@ -62,7 +63,16 @@ const Parked kParked[] = {
     {"3:11", "Site/Panels/Demolition/Lane/Truck", "site_trucks/demolition_truck.json",
      "DemolishHouse2.handle", "demolition"},
     {"1:7", "Site/Panels/House1Structure/Carrier", "site_trucks/structure_carrier.json", "", "carrier"},
+    {"2:7", "Site/Panels/House2Structure/Carrier", "site_trucks/structure_carrier.json", "", "carrier"},
+    {"3:7", "Site/Panels/House3Structure/Carrier", "site_trucks/structure_carrier.json", "", "carrier"},
+    {"4:7", "Site/Panels/House4Structure/Carrier", "site_trucks/structure_carrier.json", "", "carrier"},
+    {"1:8", "Site/Panels/House1Painting/Lane/Truck", "site_trucks/paint_house1.json", "", "paint"},
     {"2:8", "Site/Panels/House2Painting/Lane/Truck", "site_trucks/paint_house2.json", "", "paint"},
+    {"3:8", "Site/Panels/House3Painting/Lane/Truck", "site_trucks/paint_house3.json", "", "paint"},
+    {"4:8", "Site/Panels/House4Painting/Lane/Truck", "site_trucks/paint_house4.json", "", "paint"},
+    {"1:9", "Site/Panels/House1Decoration/Truck", "site_trucks/decoration1.json", "", "carrier"},
+    {"2:9", "Site/Panels/House2Decoration/Truck", "site_trucks/decoration2.json", "", "carrier"},
+    {"3:9", "Site/Panels/House3Decoration/Truck", "site_trucks/decoration3.json", "", "carrier"},
     {"4:9", "Site/Panels/House4Decoration/Truck", "site_trucks/decoration4.json", "", "carrier"},
 };
 
@@ -186,6 +196,43 @@ TEST(MachineFacing, EachMachineFacesOneWayInTheWorkshopOnItsSiteAndInTheWash) {
     GameRun wash("WashingScene", c.select);
     ASSERT_EQ(wash.play("wait 0.5"), 0) << wash.message();
     EXPECT_EQ(facing(wash.at("Canvas/Trucks/" + id)), faces) << "in the wash";
+  }
+}
+
+// What of the object and its children is drawn, as one rectangle on screen in pixels.
+std::optional<Rect> drawnRect(GameRun& run, GameObject& o) {
+  std::optional<Rect> r;
+  if (auto* image = o.get<Image>(); image && image->enabled() && o.activeInHierarchy())
+    if (auto at = run.engine.input().screenRect(o)) r = *at;
+  for (auto& c : o.children())
+    if (auto inner = drawnRect(run, *c)) {
+      if (!r) {
+        r = inner;
+        continue;
+      }
+      float x1 = std::max(r->x + r->w, inner->x + inner->w), y1 = std::max(r->y + r->h, inner->y + inner->h);
+      r->x = std::min(r->x, inner->x), r->y = std::min(r->y, inner->y);
+      r->w = x1 - r->x, r->h = y1 - r->y;
+    }
+  return r;
+}
+
+// A machine waiting for the child stands wholly on the screen, on the shapes of a tablet, a
+// phone and a wide phone: none has its cab or its tools cut off by an edge.
+TEST(MachineLife, AParkedMachineIsWhollyOnScreen) {
+  for (const char* screen : {"1024,768", "1920,1080", "2400,1080"}) {
+    for (const Parked& c : kParked) {
+      SCOPED_TRACE(c.truck + " on " + screen);
+      GameRun run("ConstructionScene", c.select, {"--screen", screen});
+      ASSERT_EQ(run.play("wait 5"), 0) << run.message();
+      auto r = drawnRect(run, run.at(c.truck));
+      ASSERT_TRUE(r.has_value());
+      const ScreenMapping shape = run.engine.screen();
+      EXPECT_GE(r->x, 0);
+      EXPECT_LE(r->x + r->w, shape.screenW);
+      EXPECT_GE(r->y, 0);
+      EXPECT_LE(r->y + r->h, shape.screenH);
+    }
   }
 }
 
