@@ -42,8 +42,9 @@ LIST_POS = [0, -18]
 LIST_GAP = 90  # between two parts, in the list's own units
 
 # Fueling panel. The gauge's jump target (-669, 304) is fixed by the fueling script: the pump
-# stands under it.
-TRUCK_START = [-1500, -103, 0]
+# stands under it. The truck waits far enough off the side that no screen shape up to 21:9 shows it
+# before it sets off.
+TRUCK_START = [-1800, -103, 0]
 TRUCK_STOP = [-40, -103, 0]
 TRUCK_SCALE = 1.1
 PUMP_POS = [-669, -30]
