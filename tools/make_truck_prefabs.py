@@ -10,10 +10,9 @@ Every truck has the same child order, which the scripts address by index:
 """
 import json
 import os
-import re
 import sys
-from generated import write_json, write_svg
-from truck_facing import faces_left
+from generated import write_json
+from truck_facing import drawing, load_part, write_composed, write_turned
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
@@ -60,37 +59,14 @@ def truck(manifest):
     return {"object": {"name": tid, "size": [w, h], "children": children}}
 
 
-def drawing(sprite):
-    """An SVG's opening tag, its size and what it draws."""
-    with open(os.path.join(ROOT, "assets", "sprites", sprite + ".svg")) as f:
-        art = f.read()
-    head = art.index(">", art.index("<svg")) + 1
-    w, h = (float(re.search(f'{k}="([0-9.]+)"', art[:head]).group(1)) for k in ("width", "height"))
-    return art[:head], (w, h), art[head:art.rindex("</svg>")]
-
-
-def pictures(manifest):
+def pictures(tid):
     """The truck's whole pictures as it stands in the game: turned round for a truck that faces
     left (full_left), and for a truck that carries a load, the truck back from its job with the load
-    delivered (empty, empty_left), put together from its pieces where they stand."""
-    tid = manifest["id"]
-    head, (w, h), inner = drawing(f"trucks/{tid}/full")
-    drawn = {"full": inner}
-    if any(p.get("load") for p in manifest["pieces"]):
-        order = [p for role in ("chassis", "part", "wheel") for p in manifest["pieces"] if p["role"] == role]
-        body = []
-        for p in order:
-            if p.get("load"):
-                continue
-            _, (pw, ph), art = drawing(p["sprite"])
-            x, y = w / 2 + p["pos"][0] - pw / 2, h / 2 - p["pos"][1] - ph / 2
-            body.append(f'<g transform="translate({x:g},{y:g})">{art}</g>')
-        drawn["empty"] = "".join(body)
-        write_svg(os.path.join(SPRITES, tid, "empty.svg"), f"{head}{drawn['empty']}</svg>\n", __file__)
-    if faces_left(tid):
-        for name, art in drawn.items():
-            write_svg(os.path.join(SPRITES, tid, name + "_left.svg"),
-                      f'{head}<g transform="translate({w:g},0) scale(-1,1)">{art}</g></svg>\n', __file__)
+    delivered (empty, empty_left)."""
+    head, (w, _), art = drawing(f"trucks/{tid}/full")
+    write_turned(tid, "full", head, w, art, __file__)
+    if load_part(tid):
+        write_composed(tid, "empty", None, __file__)
 
 
 def main():
@@ -103,7 +79,7 @@ def main():
         with open(mf) as f:
             manifest = json.load(f)
         write_json(os.path.join(OUT, tid + ".json"), truck(manifest), __file__)
-        pictures(manifest)
+        pictures(tid)
         made.append(tid)
     print("trucks:", " ".join(made))
 

@@ -16,7 +16,7 @@ import os
 import re
 import sys
 from generated import write_json, write_svg
-from truck_facing import flip, load_part
+from truck_facing import drawing, flip, load_part
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -212,10 +212,7 @@ def load_picture(tid, part, name):
     tx, ty = W / 2 - fit * (x0 + x1) / 2, H - fit * y1
     body = []
     for sprite, x, y, kx, ky, _, _ in pieces:
-        with open(os.path.join(SPRITES, sprite + ".svg")) as f:
-            art = f.read()
-        inner = art[art.index(">", art.index("<svg")) + 1:art.rindex("</svg>")]
-        body.append(f'<g transform="translate({x:.1f},{y:.1f}) scale({kx:g},{ky:g})">{inner}</g>')
+        body.append(f'<g transform="translate({x:.1f},{y:.1f}) scale({kx:g},{ky:g})">{drawing(sprite)[2]}</g>')
     sprite = f"trucks/{tid}/load_{name}"
     write_svg(os.path.join(SPRITES, sprite + ".svg"),
               f'<svg xmlns="http://www.w3.org/2000/svg" width="{W:g}" height="{H:g}" viewBox="0 0 {W:g} {H:g}">\n'
