@@ -103,10 +103,18 @@ TEST(Washing, SceneStartShowsTheTruckOfTheSubLevelAndBringsTheBlowerIn) {
     for (int k = 0; k < 9; ++k) EXPECT_EQ(washing.truck[k]->activeSelf(), k == index) << kTrucks[k];
     Image* picture = washing.popUpTruck->get<Image>();
     if (index >= 0) {
-      EXPECT_EQ(picture->sprite(), "trucks/" + kTrucks[index] + "/full");
+      // The picture is the truck as it stands here: turned round where the truck faces left, and
+      // without the load it has delivered.
+      GameObject& art = run.at("Canvas/Trucks/" + kTrucks[index] + "/art");
+      const bool turned = art.localScale().x < 0;
+      bool delivered = false;
+      for (auto& part : run.at("Canvas/Trucks/" + kTrucks[index] + "/art/parts").children())
+        delivered = delivered || !part->activeSelf();
+      EXPECT_EQ(picture->sprite(),
+                "trucks/" + kTrucks[index] + (delivered ? "/empty" : "/full") + (turned ? "_left" : ""));
       EXPECT_EQ(washing.popUpTruck->size(), run.engine.assets().nativeSize(picture->sprite()));
       // Dirty, as it came from the building site.
-      EXPECT_TRUE(washing.truck[index]->child(2)->activeSelf());
+      EXPECT_TRUE(run.at("Canvas/Trucks/" + kTrucks[index] + "/art/dirt").activeSelf());
     }
     EXPECT_FALSE(SoundManager2::instance(run.engine)->blower->isPlaying());
   }

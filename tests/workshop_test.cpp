@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,33 @@ TEST(WorkshopParts, TheLastPlacementSendsTheTruckOffAndOpensTheFuelPump) {
   ASSERT_EQ(panelOff.size(), 1u);
   EXPECT_NEAR(panelOff[0] - last, 4.5, kFrame);
   EXPECT_EQ(timesOf(run, "active", shown(kFueling, true)), panelOff);
+}
+
+// The carrier goes to three kinds of job, and carries in the workshop already what it brings to
+// each: the rods, the house's building blocks, the house's garden. From the first frame the load on
+// the list, its place and outline on the body, the finished truck and the truck at the pump all
+// show the one load, and the load still fits its place.
+TEST(WorkshopParts, TheCarrierIsBuiltWithTheLoadOfItsJob) {
+  const std::string load = "rods";
+  const std::string pictures[] = {partPath("carrier", load), slotPath("carrier", load),
+                                  truckPath("carrier") + "/truckbody/hint_" + load,
+                                  truckPath("carrier") + "/Truck/carrier/parts/" + load,
+                                  kFueling + "/Lanes/carrierLane/carrier/parts/" + load};
+  std::set<std::string> loads;
+  for (const char* select : {"1:5", "2:7", "3:7", "1:9", "2:9", "3:9", "4:9"}) {
+    SCOPED_TRACE(select);
+    GameRun run("AssemblingScene", select);
+    ASSERT_EQ(run.play("wait 0.01"), 0);
+    const std::string shown = run.at(pictures[0]).get<Image>()->sprite();
+    for (const std::string& p : pictures) EXPECT_EQ(run.at(p).get<Image>()->sprite(), shown) << p;
+    loads.insert(shown);
+    ASSERT_EQ(run.play(dragToSlot("carrier", load) + "wait 1"), 0);
+    EXPECT_FALSE(run.at(partPath("carrier", load)).activeSelf());
+    EXPECT_TRUE(run.at(slotPath("carrier", load)).get<Image>()->enabled());
+  }
+  // The houses' structures take one load between them; each house's garden is its own.
+  EXPECT_EQ(loads.size(), 6u);
+  EXPECT_FALSE(loads.contains("trucks/carrier/rods")) << "the same coloured bars for every job";
 }
 
 TEST(WorkshopParts, NextBeforeAnyPartSwitchesToTheFuelPump) {

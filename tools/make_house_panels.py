@@ -189,12 +189,15 @@ def tiers(parts):
     return [of(i) for i in range(len(parts))], under
 
 
+LANDS_WITH_WHAT_IT_CARRIES = 1e9  # more than any distance
+
+
 def assign(card, parts, throws, frame):
     """Gives each part a throw of the table: throws land in the order of their taps and, within a
     tap, of their jump times; parts are thrown in the order they stand on one another, so that
     every part lands after all that carry it; among parts of one height, each takes the spot
     nearest its place. Returns the throw of each part."""
-    tier, _ = tiers(parts)
+    tier, under = tiers(parts)
     by_landing = sorted(range(len(throws)), key=lambda k: throws[k][0])
     col = [0] * len(parts)
     taken = 0
@@ -202,13 +205,18 @@ def assign(card, parts, throws, frame):
         group = [i for i in range(len(parts)) if tier[i] == level]
         band = by_landing[taken:taken + len(group)]
         taken += len(group)
+        # Where the table gives the last throws of this height the time of the first of the next,
+        # they go to parts that carry nothing above, which can land in the same frame as those.
+        later = throws[by_landing[taken]][0] if taken < len(throws) else None
+        carries = {j for k, below in enumerate(under) if tier[k] > level for j in below}
         cost = []
         for i in group:
             row = []
             for k in band:
                 t = throws[k][1]
                 _, _, _, middle = sprite_for(card, parts[i]["shapes"], (t[1] + frame[0], t[2] + frame[1]))
-                row.append(middle[0] ** 2 + middle[1] ** 2)
+                tied = i in carries and throws[k][0] == later
+                row.append(middle[0] ** 2 + middle[1] ** 2 + (LANDS_WITH_WHAT_IT_CARRIES if tied else 0))
             cost.append(row)
         for g, b in enumerate(hungarian(cost)):
             col[group[g]] = band[b]

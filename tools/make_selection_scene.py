@@ -9,6 +9,8 @@ import os
 
 from make_surrounds import covering_the_screen
 from generated import write_json
+from make_workshop_scene import LOADS, site_truck
+from truck_facing import picture, write_composed
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "scenes", "HouseSelectionScene.json")
@@ -128,7 +130,13 @@ def page_dots(k):
 
 def job_picture(house, sub):
     if sub in JOB_TRUCK:
-        return "trucks/%s/full" % JOB_TRUCK[sub], 0.19
+        tid = JOB_TRUCK[sub]
+        if sub in LOADS.get(tid, {}):
+            # A truck with a load is shown with the load of this job, as the workshop builds it.
+            job = site_truck(LOADS[tid][sub].format(n=house), tid)
+            write_composed(tid, f"with_{job}", f"trucks/{tid}/load_{job}", __file__)
+            return picture(tid, load=job), 0.19
+        return picture(tid), 0.19
     stage = {7: "_structure", 8: "_painted", 9: ""}[sub]
     return "houses/house%d%s" % (house, stage), 0.2
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Builds scenes/prefabs/trucks/<id>.json, the drivable truck, from each truck's art manifest.
 
+A truck that stands facing left also gets its whole picture turned around (truck_facing.py).
+
 Every truck has the same child order, which the scripts address by index:
   0 chassis, 1 parts (one child per detachable part, named after it), 2 dirt (mud, hidden),
   3 exhaust (smoke puffs), 4 cargo (what the truck carries, empty),
@@ -10,6 +12,7 @@ import json
 import os
 import sys
 from generated import write_json
+from truck_facing import drawing, load_part, write_composed, write_turned
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites", "trucks")
@@ -56,6 +59,16 @@ def truck(manifest):
     return {"object": {"name": tid, "size": [w, h], "children": children}}
 
 
+def pictures(tid):
+    """The truck's whole pictures as it stands in the game: turned round for a truck that faces
+    left (full_left), and for a truck that carries a load, the truck back from its job with the load
+    delivered (empty, empty_left)."""
+    head, (w, _), art = drawing(f"trucks/{tid}/full")
+    write_turned(tid, "full", head, w, art, __file__)
+    if load_part(tid):
+        write_composed(tid, "empty", None, __file__)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     made = []
@@ -66,6 +79,7 @@ def main():
         with open(mf) as f:
             manifest = json.load(f)
         write_json(os.path.join(OUT, tid + ".json"), truck(manifest), __file__)
+        pictures(tid)
         made.append(tid)
     print("trucks:", " ".join(made))
 

@@ -2,7 +2,8 @@
 """Builds scenes/WashingScene.json, the wash bay where the truck of the sub-level is cleaned.
 
 The nine trucks stand parked, dirty, in the plan's order (0 loader, 1 tipper, 2 mixer, 3 digger,
-4 cutter, 5 carrier, 6 paint, 7 plough, 8 demolition), all hidden until washing2 shows one. Each
+4 cutter, 5 carrier, 6 paint, 7 plough, 8 demolition), all hidden until washing2 shows one, each
+facing the way it faced on the site. Each
 carries what the tools clean off it, placed from its own art so it sits on the truck:
   leaves on its roof line (the blower), branches caught on top (the cutting tool), dust and a
   double row of soap spots on the line the brush scrubs, at world height 0 (the sponge soaps
@@ -21,6 +22,7 @@ import zlib
 
 from make_surrounds import covering_the_screen
 from generated import write_json
+from truck_facing import flip, load_part, picture
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -88,12 +90,13 @@ def truck_boxes(tid):
 
 
 class Outline:
-    """Where a truck's picture is solid, read from its whole picture (trucks/<id>/full.svg, drawn in
-    the truck's own frame) rasterised by rsvg-convert: so what the tools clean off sits on the
-    truck's own outline, not on the boxes its parts are cut from. Truck units, y up."""
+    """Where a truck's picture is solid, read from its whole picture as it stands (trucks/<id>/full.svg,
+    or its turned-round copy, drawn in the truck's own frame) rasterised by rsvg-convert: so what the
+    tools clean off sits on the truck's own outline, not on the boxes its parts are cut from. Truck
+    units, y up."""
 
     def __init__(self, tid):
-        png = subprocess.run(["rsvg-convert", os.path.join(SPRITES, "trucks", tid, "full.svg")],
+        png = subprocess.run(["rsvg-convert", os.path.join(SPRITES, picture(tid, delivered=True) + ".svg")],
                              check=True, capture_output=True).stdout
         self.w, self.h, self.alpha = read_alpha(png)
 
@@ -206,10 +209,14 @@ def truck(tid):
     y = FLOOR_Y - lowest * TRUCK_SCALE
     row_y = (0 - y) / TRUCK_SCALE  # world height 0 in the truck's own units
     still = [{"path": p, "script": "Rotator", "fields": {"_speed": 0}} for p in ("wheel_back", "wheel_front")]
-    return {"instance": "prefabs/trucks/%s.json" % tid, "name": tid, "active": False,
-            "position": [TRUCK_X, r1(y), 0], "scale": TRUCK_SCALE,
-            "overrides": [{"path": "dirt", "active": True}] + still,
-            "children": dressing(tid, size, Outline(tid), row_y)}
+    # The truck stands as it left the site: turned round if it faces left, and with the load it took
+    # there delivered. What the tools clean off sits on it as it stands, and flies off the same way
+    # whichever way it faces.
+    delivered = [{"path": "parts/" + load_part(tid), "active": False}] if load_part(tid) else []
+    art = {"instance": "prefabs/trucks/%s.json" % tid, "name": "art", "scale": [flip(tid), 1, 1],
+           "overrides": [{"path": "dirt", "active": True}] + still + delivered}
+    return {"name": tid, "active": False, "position": [TRUCK_X, r1(y), 0], "scale": TRUCK_SCALE,
+            "children": [art] + dressing(tid, size, Outline(tid), row_y)}
 
 
 # --- the tools --------------------------------------------------------------------------------------
@@ -360,9 +367,9 @@ def scene():
         "toolParticle": "Canvas/Effects/toolParticle",
         "taskParticle": "Canvas/Effects/taskParticle",
         "levelParticle": "Canvas/Effects/levelParticle",
-        "truckSprite": ["trucks/%s/full" % t for t in TRUCKS],
+        "truckSprite": [picture(t, delivered=True) for t in TRUCKS],
         "truck": ["Canvas/Trucks/%s" % t for t in TRUCKS],
-        "dirt": ["Canvas/Trucks/%s/dirt" % t for t in TRUCKS],
+        "dirt": ["Canvas/Trucks/%s/art/dirt" % t for t in TRUCKS],
     }}
     home = {"name": "Home", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [30, -30],
                                      "size": [160, 160]},

@@ -13,8 +13,10 @@ Run it again whenever a truck's manifest changes.
 """
 import json
 import os
+import re
 import sys
-from generated import write_json
+from generated import write_json, write_svg
+from truck_facing import drawing, flip, load_part
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -22,6 +24,12 @@ OUT = os.path.join(ROOT, "scenes", "AssemblingScene.json")
 
 # Plan index -> truck art id; the order the workshop director's lists are read in.
 TRUCKS = ["loader", "tipper", "mixer", "digger", "cutter", "carrier", "paint", "plough", "demolition"]
+
+# The building-site jobs a truck with a load (truck_facing.load_part) carries it to: for each
+# sub-level, the job's panel (with the house's number for the houses' own jobs). In the workshop the
+# load is drawn as the job's truck arrives with it, fitted into the load part's place.
+LOADS = {"carrier": {5: "rod_filling", 7: "house{n}_structure", 9: "house{n}_decoration"}}
+HOUSES = [1, 2, 3, 4]
 
 # Assembly panel.
 BODY_POS = [0, 20, 0]
@@ -34,8 +42,9 @@ LIST_POS = [0, -18]
 LIST_GAP = 90  # between two parts, in the list's own units
 
 # Fueling panel. The gauge's jump target (-669, 304) is fixed by the fueling script: the pump
-# stands under it.
-TRUCK_START = [-1500, -103, 0]
+# stands under it. The truck waits far enough off the side that no screen shape up to 21:9 shows it
+# before it sets off.
+TRUCK_START = [-1800, -103, 0]
 TRUCK_STOP = [-40, -103, 0]
 TRUCK_SCALE = 1.1
 PUMP_POS = [-669, -30]
@@ -64,7 +73,6 @@ def image(sprite, **extra):
 def svg_size(sprite):
     with open(os.path.join(SPRITES, sprite + ".svg")) as f:
         head = f.read(400)
-    import re
     m = re.search(r'width="([0-9.]+)"\s+height="([0-9.]+)"', head)
     if not m:
         sys.exit(f"{sprite}: no width and height")
@@ -150,17 +158,85 @@ def assembly_truck(tid, m):
                             {"type": "PartsGuide",
                              "fields": {"parts": [f"{base}/bar/Viewport/Content/{name(p)}" for p in parts]}}]}
 
+    # A truck that works facing left is built facing left: its body, the parts in the list and the
+    # finished truck are turned round together, so it drives off the way it faces.
+    f = flip(tid)
     return {"name": tid, "active": False, "children": [
-        {"name": "Truck", "position": BODY_POS, "scale": BODY_SCALE, "children": [
+        {"name": "Truck", "position": BODY_POS, "scale": [f * BODY_SCALE, BODY_SCALE, 1], "children": [
             {"instance": f"prefabs/trucks/{tid}.json", "name": tid, "active": False}]},
-        {"name": "truckbody", "position": BODY_POS, "scale": BODY_SCALE, "children": body},
+        {"name": "truckbody", "position": BODY_POS, "scale": [f * BODY_SCALE, BODY_SCALE, 1], "children": body},
         {"name": "bar", "rect": {"pos": BAR_POS}, "components": [image("workshop/parts_bar", raycast=False)],
          "children": [
              {"instance": "prefabs/surrounds/parts_bar.json"},
              {"name": "Viewport", "rect": {"pos": LIST_POS, "size": LIST_SIZE}, "components": [{"type": "Mask"}], "children": [
-                 {"name": "Content", "rect": {"size": LIST_SIZE}, "scale": round(scale, 3), "children": items}]}]},
+                 {"name": "Content", "rect": {"size": LIST_SIZE}, "scale": [f * round(scale, 3), round(scale, 3), 1],
+                  "children": items}]}]},
         guide,
     ]}
+
+
+# --- the loads ------------------------------------------------------------------------------------
+
+def site_truck(panel, art):
+    """The name of the site truck of this art that the job's panel drives in."""
+    with open(os.path.join(ROOT, "scenes", "prefabs", "construction", panel + ".json")) as f:
+        text = f.read()
+    for name in re.findall(r'"prefabs/site_trucks/([a-z0-9_]+)\.json"', text):
+        with open(os.path.join(ROOT, "tools", "site_trucks", name + ".json")) as f:
+            if json.load(f)["art"] == art:
+                return name
+    sys.exit(f"{panel}: no {art} drives in")
+
+
+def load_picture(tid, part, name):
+    """The load the site truck `name` arrives with, as one picture the size of the truck's `part`:
+    its pieces as the job lays them on the truck (as the art is drawn), scaled to fit, standing on
+    the part's bottom edge."""
+    with open(os.path.join(ROOT, "tools", "site_trucks", name + ".json")) as f:
+        desc = json.load(f)
+    pieces = []
+    for e in desc["children"]:
+        if "sprite" not in e or not e.get("active", True):
+            continue
+        w, h = svg_size(e["sprite"])
+        k = e.get("scale", 1)
+        kx, ky = (k, k) if not isinstance(k, list) else k[:2]
+        x, y = e["pos"]
+        pieces.append((e["sprite"], x - kx * w / 2, -y - ky * h / 2, kx, ky, w, h))
+    x0 = min(p[1] for p in pieces)
+    y0 = min(p[2] for p in pieces)
+    x1 = max(p[1] + p[3] * p[5] for p in pieces)
+    y1 = max(p[2] + p[4] * p[6] for p in pieces)
+    W, H = svg_size(f"trucks/{tid}/{part}")
+    fit = min(W / (x1 - x0), H / (y1 - y0))
+    tx, ty = W / 2 - fit * (x0 + x1) / 2, H - fit * y1
+    body = []
+    for sprite, x, y, kx, ky, _, _ in pieces:
+        body.append(f'<g transform="translate({x:.1f},{y:.1f}) scale({kx:g},{ky:g})">{drawing(sprite)[2]}</g>')
+    sprite = f"trucks/{tid}/load_{name}"
+    write_svg(os.path.join(SPRITES, sprite + ".svg"),
+              f'<svg xmlns="http://www.w3.org/2000/svg" width="{W:g}" height="{H:g}" viewBox="0 0 {W:g} {H:g}">\n'
+              f'<g transform="translate({tx:.2f},{ty:.2f}) scale({fit:.4f})">{"".join(body)}</g>\n</svg>\n', __file__)
+    return sprite
+
+
+def loads():
+    """For each truck with a load, one JobLoad per job it carries to, on the sub-level (and the
+    house, where the houses' jobs differ) of that job."""
+    out = []
+    for tid, jobs in LOADS.items():
+        part = load_part(tid)
+        pictures = [f"{ASM}/Trucks/{tid}/bar/Viewport/Content/{part}", f"{ASM}/Trucks/{tid}/truckbody/slot_{part}",
+                    f"{ASM}/Trucks/{tid}/truckbody/hint_{part}", f"{ASM}/Trucks/{tid}/Truck/{tid}/parts/{part}",
+                    f"{FUEL}/Lanes/{tid}Lane/{tid}/parts/{part}"]
+        for sub, panel in jobs.items():
+            names = {n: site_truck(panel.format(n=n), tid) for n in HOUSES}
+            houses = [0] if len(set(names.values())) == 1 else HOUSES
+            for n in houses:
+                name = names[n or HOUSES[0]]
+                out.append({"name": name, "components": [{"type": "JobLoad", "fields": {
+                    "subLevel": sub, "house": n, "sprite": load_picture(tid, part, name), "pictures": pictures}}]})
+    return {"name": "Loads", "children": out}
 
 
 # The panels with controls keep inside the screen's safe area (notches, rounded corners), and follow
@@ -184,10 +260,17 @@ def assembling_panel():
 # --- fueling -------------------------------------------------------------------------------------
 
 def lane(tid):
-    return {"name": tid + "Lane", "children": [
-        {"instance": f"prefabs/trucks/{tid}.json", "name": tid, "active": False, "position": TRUCK_START,
-         "scale": TRUCK_SCALE},
-        {"name": "StopPoint", "position": TRUCK_STOP}]}
+    # A truck that faces left comes along a lane turned round: in from the right, and off to the left,
+    # to a stop and a nozzle at the same places on the screen.
+    f = flip(tid)
+    truck = {"instance": f"prefabs/trucks/{tid}.json", "name": tid, "active": False, "position": TRUCK_START,
+             "scale": TRUCK_SCALE}
+    if f < 0:
+        # The truck prefab holds its nozzle at (-0.18 w, -0.05 h); turned round, it would be at the back.
+        w, h = manifest(tid)["size"]
+        truck["overrides"] = [{"path": "nozzle", "position": [0.18 * w, -0.05 * h, 0]}]
+    return {"name": tid + "Lane", "scale": [f, 1, 1], "children": [
+        truck, {"name": "StopPoint", "position": [f * TRUCK_STOP[0], TRUCK_STOP[1], TRUCK_STOP[2]]}]}
 
 
 def flow_between(a, b):
@@ -312,6 +395,7 @@ def scene():
         assembling_panel(),
         fueling_panel(),
         effects(),
+        loads(),
         {"instance": "prefabs/loading.json", "name": "Loading", "active": False,
          "overrides": [{"path": "", "script": "Loading2", "fields": {"sceneToLoad": "ConstructionScene"}}]},
     ]}

@@ -27,6 +27,8 @@ class SelectionManager2 : public Script {
   // As picking house `house` (0 to 3) and sub-level `sub` sets it, without sending any event.
   static void select(int house, int sub);
   static void resetSelection();
+  // The house the flags name, 1 to 4 (the first flag set), or 0 when none is.
+  static int house() { return isHouse1 ? 1 : isHouse2 ? 2 : isHouse3 ? 3 : isHouse4 ? 4 : 0; }
   // The truck every later scene shows for a sub-level; -1 when the plan has none.
   static int truckIndex(int sub);
   // Tells the analytics service that the current sub-level of the current house is complete.

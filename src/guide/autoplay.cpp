@@ -21,10 +21,6 @@ namespace dig {
 
 using S = SelectionManager2;
 
-namespace {
-int selectedHouse() { return S::isHouse1 ? 1 : S::isHouse2 ? 2 : S::isHouse3 ? 3 : S::isHouse4 ? 4 : 0; }
-}  // namespace
-
 int Progress::stepOf(int sub) {
   if (sub == 1 || sub == 10 || sub == 11) return 1;
   return sub >= 2 && sub <= 9 ? sub : 0;
@@ -47,7 +43,7 @@ void Progress::finished(int h, int sub) {
 Autoplay::Autoplay(Engine& engine, bool stayAtEnd, Pace pace)
     : engine_(engine), stayAtEnd_(stayAtEnd), pace_(pace), finger_(engine) {
   // Started at a chosen sub-level, it builds on from there.
-  if (int house = selectedHouse()) progress_ = {house, std::max(1, Progress::stepOf(S::sceneNum))};
+  if (int house = S::house()) progress_ = {house, std::max(1, Progress::stepOf(S::sceneNum))};
   screens_.push_back(std::make_unique<HouseChoice>(*this));
   screens_.push_back(std::make_unique<PartsPlay>(*this));
   screens_.push_back(std::make_unique<ToolsPlay>(*this));
@@ -109,7 +105,7 @@ void Autoplay::watchScenes() {
   if (pace_ == Pace::OnPress && world.sceneName() == "HouseSelectionScene")
     progress_ = Progress::furthestOpen(engine_.prefs());
   if (world.sceneName() == "WashingScene") {
-    washHouse_ = selectedHouse();
+    washHouse_ = S::house();
     washSub_ = S::sceneNum;
     washed_ = false;
   }
@@ -149,7 +145,7 @@ std::string Autoplay::where() const {
   const std::string& scene = engine_.world().sceneName();
   std::string at = scene;
   if (scene == "AssemblingScene" || scene == "ConstructionScene" || scene == "WashingScene")
-    at += " at house " + std::to_string(selectedHouse()) + ", sub-level " + std::to_string(S::sceneNum);
+    at += " at house " + std::to_string(S::house()) + ", sub-level " + std::to_string(S::sceneNum);
   return at;
 }
 

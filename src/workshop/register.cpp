@@ -3,6 +3,7 @@
 #include "workshop/ApplicatorListener.h"
 #include "workshop/Assembling2.h"
 #include "workshop/AssemblingManager2.h"
+#include "workshop/JobLoad.h"
 #include "workshop/PartsGuide.h"
 #include "workshop/fueling2.h"
 #include "workshop/washing2.h"
@@ -14,6 +15,7 @@ void registerWorkshopScripts(ScriptRegistry& r) {
   r.add<AssemblingManager2>();
   r.add<Assembling2>();
   r.add<fueling2>();
+  r.add<JobLoad>();
   r.add<PartsGuide>();
   r.add<washing2>();
 }

@@ -192,8 +192,7 @@ Sequence washing2::wait4() {
 void washing2::completeSubLevel() {
   using S = SelectionManager2;
   // The house is the first flag set; without one the sub-level still moves on, unrecorded.
-  int house = S::isHouse1 ? 1 : S::isHouse2 ? 2 : S::isHouse3 ? 3 : S::isHouse4 ? 4 : 0;
-  SubLevelCompletion c = SubLevelCompletion::of(S::sceneNum, house);
+  SubLevelCompletion c = SubLevelCompletion::of(S::sceneNum, S::house());
   S::sceneNum = c.nextSceneNum;
   for (const std::string& key : c.records) engine().prefs().set(key, 1, PreferenceStore::Merge::Higher);
   if (c.houseComplete) engine().analytics().progression("complete", {*c.houseComplete});
