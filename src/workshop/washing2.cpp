@@ -214,6 +214,9 @@ void washing2::completeSubLevel() {
 }
 
 void washing2::homeClick() {
+  // A second tap while the wash is already leaving asks for nothing more: no second advert, and a
+  // wash already on its way to the next workshop goes there.
+  if (engine().world().loadPending()) return;
   // Leaving skips the completion: a sequence must not record a sub-level after the player left.
   stopAllSequences();
   engine().world().requestLoad("HouseSelectionScene");
