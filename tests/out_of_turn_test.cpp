@@ -36,6 +36,7 @@ TEST(OutOfTurn, FastDoubleAndEarlyTouchesSkipNothingAndFinishNothingEarly) {
     int records = kAny;   // unlock records written
   };
   const std::string truck = truckPath(1);
+  const std::string pump = "Workshop/FuelingPanel/PumpButton";
   const std::vector<Case> cases = {
       {"the wash: one finger on the blower, another where the tools wait their turn",
        "WashingScene",
@@ -98,6 +99,21 @@ TEST(OutOfTurn, FastDoubleAndEarlyTouchesSkipNothingAndFinishNothingEarly) {
          EXPECT_EQ(run.script<LandPlowing2>().taps(), 1);
        },
        ""},
+      {"the workshop: a finger rests on the pump, another takes the nozzle",
+       "AssemblingScene",
+       "1:2",
+       {},
+       [&](GameRun& run) {
+         ASSERT_EQ(run.play("wait 0.5\ntap Workshop/AssemblingPanel/Next\nwait 8"), 0);
+         Vec2 at = centreOf(run, pump);
+         run.engine.input().down(1, at);
+         ASSERT_EQ(run.play("wait 0.2\ntap fueling2.pumpNozel\ntap fueling2.pumpNozel\nwait 4"), 0);
+         EXPECT_FALSE(
+             timesOf(run, "fill", {{"obj", "Workshop/FuelingPanel/Gauge/Fill"}, {"value", 1.0}}).empty());
+         run.engine.input().up(1, at);
+         ASSERT_EQ(run.play("until-scene ConstructionScene 20"), 0);
+       },
+       "ConstructionScene"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
