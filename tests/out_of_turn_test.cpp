@@ -75,6 +75,15 @@ TEST(OutOfTurn, FastDoubleAndEarlyTouchesSkipNothingAndFinishNothingEarly) {
              "WashingScene 10"),
        "WashingScene",
        1},
+      {"the site: next as the tree cutter drives off, before its own end",
+       "ConstructionScene",
+       "2:10",
+       {},
+       plays("wait 1.5\ntap TreeCutting2.handle\nwait 2.5\ntap TreeCutting2.handle\nwait 3\n"
+             "tap TreeCutting2.handle\nwait 3\ntap TreeCutting2.handle\nwait 4\ntap Site/UI/Next\n"
+             "until-scene WashingScene 10"),
+       "WashingScene",
+       1},
       {"the site: home and next in one frame",
        "ConstructionScene",
        "1:1",
