@@ -12,22 +12,6 @@
 namespace dig::test {
 namespace {
 
-Vec2 centreOf(GameRun& run, const std::string& target) {
-  return run.engine.input().screenRect(run.at(target))->centre();
-}
-
-// Finger `finger` goes from one target's centre to another's, a step a frame, and lifts.
-void drag(GameRun& run, long finger, Vec2 from, Vec2 to) {
-  Input& in = run.engine.input();
-  in.down(finger, from);
-  for (int step = 1; step <= 30; ++step) {
-    in.move(finger, from + (to - from) * (step / 30.f));
-    run.engine.stepFixed();
-  }
-  in.up(finger, to);
-  run.engine.stepFixed();
-}
-
 const std::string kTruck = "Workshop/AssemblingPanel/Trucks/loader";
 
 // A finger (or a palm) resting anywhere on the screen, even on a control, leaves another finger free
@@ -46,8 +30,8 @@ TEST(Fingers, ARestingFingerNeverStopsAnotherFingersDrag) {
     Vec2 rest = centreOf(run, c.restOn);
     run.engine.input().down(c.resting, rest);
     run.engine.stepFixed();
-    drag(run, c.dragging, centreOf(run, kTruck + "/bar/Viewport/Content/engine"),
-         centreOf(run, kTruck + "/truckbody/slot_engine"));
+    dragTogether(run, {{c.dragging, centreOf(run, kTruck + "/bar/Viewport/Content/engine")}},
+                 centreOf(run, kTruck + "/truckbody/slot_engine"));
     EXPECT_EQ(run.script<Assembling2>().partsCount, 1);
     EXPECT_FALSE(run.at(kTruck + "/bar/Viewport/Content/engine").activeSelf());
     run.engine.input().up(c.resting, rest);

@@ -12,6 +12,7 @@
 #include "flow/SelectionManager2.h"
 #include "platform/components.h"
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/services.h"
 #include "platform/world.h"
 #include "test_support.h"
@@ -108,6 +109,21 @@ std::vector<double> timesOf(GameRun& run, const std::string& ev, const Match& m)
   std::vector<double> out;
   for (auto& e : matching(run, ev, m)) out.push_back(e["t"].get<double>());
   return out;
+}
+
+Vec2 centreOf(GameRun& run, const std::string& target) {
+  return run.engine.input().screenRect(run.at(target))->centre();
+}
+
+void dragTogether(GameRun& run, const std::vector<std::pair<long, Vec2>>& fingers, Vec2 to) {
+  Input& in = run.engine.input();
+  for (auto [finger, from] : fingers) in.down(finger, from);
+  for (int step = 1; step <= 30; ++step) {
+    for (auto [finger, from] : fingers) in.move(finger, from + (to - from) * (step / 30.f));
+    run.engine.stepFixed();
+  }
+  for (auto [finger, from] : fingers) in.up(finger, to);
+  run.engine.stepFixed();
 }
 
 int workshopToSite(GameRun& run) {

@@ -77,6 +77,12 @@ std::vector<std::string> soundsAt(GameRun& run, double t);
 // then the placing sound, and nothing else in that frame.
 void expectCheerSoundsAt(GameRun& run, double t);
 
+// The centre of a target's rectangle on screen.
+Vec2 centreOf(GameRun& run, const std::string& target);
+// Fingers go down together, each at its own place, drag to one spot a step a frame for half a
+// second, and lift.
+void dragTogether(GameRun& run, const std::vector<std::pair<long, Vec2>>& fingers, Vec2 to);
+
 // In the workshop: skips the assembly with its next control, fuels the truck and follows it to
 // the building site. Returns the play's exit code (0 once the site has loaded).
 int workshopToSite(GameRun& run);

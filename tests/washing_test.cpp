@@ -476,3 +476,38 @@ TEST(WashingTools, LeftAloneTheToolOnOfferShowsItsCardEveryFewSeconds) {
 
 }  // namespace
 }  // namespace dig::test
+
+namespace dig::test {
+namespace {
+
+// The tools waiting their turn stand together off screen. An advert that holds the wash as it opens
+// puts every step late, and a play file's drag aimed at the cutting tool then starts where it waits,
+// under the others: it must take no tool, and the wash must end only after all five have worked.
+TEST(WashingTools, AToolWaitingItsTurnTakesNoFingerAndTheWashNeedsAllFive) {
+  GameRun run("WashingScene", "1:1");
+  const std::string truck = truckPath(1);
+  run.engine.ads().showInterstitial("TestAds");
+  ASSERT_EQ(run.play("wait 6"), 0);
+  ASSERT_FALSE(run.engine.ads().card());
+  for (const char* tool : {"cuttingTool", "sponge", "splashRemover"})
+    for (const char* target : {"sprinkle[0]", "sprinkle[3]", "branch[1]", "bubble[4]"}) {
+      SCOPED_TRACE(std::string(tool) + " to " + target);
+      ASSERT_EQ(run.play(std::string("drag washing2.") + tool + " to " + truck + "/" + target + " 0.4"), 0)
+          << run.message();
+      for (const Step& step : steps()) EXPECT_EQ(toolScript(run, step.tool).count, 0) << step.tool;
+      for (const char* card : {"cuttingTut", "spongeTut", "splashTut"})
+        EXPECT_FALSE(run.at(std::string("Canvas/PopUp/") + card).activeSelf()) << card;
+    }
+  // Nothing was cleaned: the mud has not faded a step.
+  EXPECT_TRUE(timesOf(run, "tween", {{"obj", truck + "/dirt"}}).empty());
+  for (const Step& step : steps()) {
+    SCOPED_TRACE(step.tool);
+    EXPECT_TRUE(prefsWritten(run).empty()) << "the wash ended before the " << step.tool;
+    work(run, truck, step);
+  }
+  ASSERT_EQ(run.play("wait 2"), 0);
+  EXPECT_EQ(prefsWritten(run), std::vector<std::string>{"AdButton"});
+}
+
+}  // namespace
+}  // namespace dig::test

@@ -41,6 +41,8 @@ void ConstructionManager2::start() {
 }
 
 void ConstructionManager2::homeClick() {
+  // A second tap while the site is already leaving asks for nothing more: no second advert.
+  if (engine().world().loadPending()) return;
   engine().world().requestLoad("HouseSelectionScene");
   if (auto* s = SoundManager2::instance(engine())) s->PlayUISound();
   engine().ads().showInterstitial("TestAds");
@@ -49,13 +51,20 @@ void ConstructionManager2::homeClick() {
 // The next control ends the job on show as its own end does: the job's loading screen, which leads
 // on to the wash.
 void ConstructionManager2::OnClickNext() {
-  SelectionManager2::reportSubLevelComplete(engine());
+  std::vector<GameObject*> loadings;
   for (const auto* list : {&constructionPanel, &house1, &house2, &house3, &house4})
     for (GameObject* panel : *list) {
       if (!panel || !panel->activeInHierarchy()) continue;
       for (auto& child : panel->children())
-        if (child->get<Loading2>()) child->setActive(true);
+        if (child->get<Loading2>()) loadings.push_back(child.get());
     }
+  // Once the job is on its way to the wash, by this control or its own end, or the site is
+  // leaving for home, the next control has nothing more to do: the sub-level is reported once.
+  if (engine().world().loadPending()) return;
+  for (GameObject* l : loadings)
+    if (l->activeSelf()) return;
+  SelectionManager2::reportSubLevelComplete(engine());
+  for (GameObject* l : loadings) l->setActive(true);
 }
 
 }  // namespace dig

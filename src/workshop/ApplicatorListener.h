@@ -20,7 +20,8 @@ class ApplicatorListener : public Script {
 
   void declare(Fields& f) override;
   void start() override;
-  bool handlesDrag() const override { return true; }
+  // A part always; a washing tool only while the wash offers it.
+  bool handlesDrag() const override;
   bool handlesContacts() const override { return true; }
   void onDragBegin(const PointerEvent& e) override;
   void onDrag(const PointerEvent& e) override;
@@ -29,6 +30,8 @@ class ApplicatorListener : public Script {
 
  private:
   // The washing tools' half lives in ApplicatorListener_tools.cpp.
+  bool isTool() const;
+  bool onOffer() const;
   void toolDragBegin();
   void toolDrag(const PointerEvent& e);
   void toolDragEnd();

@@ -65,6 +65,20 @@ void praise(SoundManager2* s) {
 
 }  // namespace
 
+bool ApplicatorListener::isTool() const {
+  const std::string& name = object().name();
+  return name == "blower" || name == "cuttingTool" || name == "sponge" || name == "brushObject" ||
+         name == "splashRemover";
+}
+
+// A tool waiting its turn is out of a finger's reach and touches nothing, wherever it stands.
+bool ApplicatorListener::onOffer() const {
+  washing2* w = washing2::instance.get();
+  return !w || w->offers(object());
+}
+
+bool ApplicatorListener::handlesDrag() const { return !isTool() || onOffer(); }
+
 void ApplicatorListener::toolDragBegin() {
   if (object().name() != "blower") return;
   if (auto* s = SoundManager2::instance(engine())) s->PlayblowerSound();
@@ -134,6 +148,7 @@ void ApplicatorListener::toolDragEnd() {
 }
 
 void ApplicatorListener::toolContact(GameObject& other) {
+  if (!onOffer()) return;
   GameObject& me = object();
   const std::string& name = me.name();
   washing2* w = washing2::instance.get();

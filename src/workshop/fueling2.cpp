@@ -5,6 +5,7 @@
 
 #include "activities/site_kit.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/tweens.h"
 #include "sound/SoundManager2.h"
 #include "workshop/Assembling2.h"
@@ -100,6 +101,9 @@ void fueling2::OnClickNozel() {
   if (nozelIndicator) nozelIndicator->setActive(false);
   if (pumpIndicator) pumpIndicator->setActive(true);
   if (auto* s = SoundManager2::instance(engine())) s->PlayPetrolGunPickUpSound();
+  // A finger already resting on the pump control pressed it before there was a nozzle to fill
+  // through: the fuel flows now, instead of waiting for that finger to lift and press again.
+  if (!pump.empty() && pump[0] && engine().input().heldOn(*pump[0])) OnPressPump();
 }
 
 void fueling2::OnPressPump() {

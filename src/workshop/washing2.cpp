@@ -1,7 +1,5 @@
 #include "workshop/washing2.h"
 
-#include <algorithm>
-
 #include "flow/SelectionManager2.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -113,6 +111,19 @@ Sequence washing2::cardWhenIdle() {
   }
 }
 
+bool washing2::offers(const GameObject& tool) const {
+  return toolsDone_ == offered_ && tools()[offered_] == &tool;
+}
+
+// Only the tool on offer finishes, and once: the tools take their turns, so the truck is clean and
+// the sub-level done only when all five have done their work.
+bool washing2::finishes(Tool t) {
+  if (t != offered_ || toolsDone_ != t) return false;
+  ++toolsDone_;
+  cleanOneStep();
+  return true;
+}
+
 void washing2::showTruck() {
   int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
   if (i < 0) return;
@@ -127,12 +138,10 @@ void washing2::showTruck() {
 // Five tools, five steps from muddy to clean: what the child has cleaned never comes back, and after
 // the last tool the truck is as spotless as its picture on the win panel.
 void washing2::cleanOneStep() {
-  constexpr int kTools = 5;
-  toolsDone_ = std::min(toolsDone_ + 1, kTools);
   int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
   if (i < 0 || i >= static_cast<int>(dirt.size()) || !dirt[i]) return;
   if (Image* mud = dirt[i]->get<Image>())
-    engine().tweens().fade(*mud, 1 - static_cast<float>(toolsDone_) / kTools, 0.5f);
+    engine().tweens().fade(*mud, 1 - static_cast<float>(toolsDone_) / static_cast<float>(kTools), 0.5f);
 }
 
 void washing2::bringIn(GameObject& tool, float jumpSeconds) {
@@ -145,6 +154,7 @@ void washing2::sendAway(GameObject& tool) { engine().tweens().jump(tool, {1474, 
 Sequence washing2::wait() {
   co_await dig::wait(0.5f);
   if (blower) sendAway(*blower);
+  offered_ = kCuttingTool;
   if (cuttingTool) bringIn(*cuttingTool, 1);
   co_await dig::wait(0.5f);
   if (blower) blower->setActive(false);
@@ -153,6 +163,7 @@ Sequence washing2::wait() {
 Sequence washing2::wait1() {
   co_await dig::wait(0.5f);
   if (cuttingTool) sendAway(*cuttingTool);
+  offered_ = kSponge;
   if (sponge) bringIn(*sponge, 1);
   co_await dig::wait(0.5f);
   if (cuttingTool) cuttingTool->setActive(false);
@@ -162,6 +173,7 @@ Sequence washing2::wait2() {
   co_await dig::wait(0.5f);
   if (sponge) sendAway(*sponge);
   // The brush is already standing where it works: it just appears.
+  offered_ = kBrush;
   if (brushObject) brushObject->setActive(true);
   co_await dig::wait(0.5f);
   if (sponge) sponge->setActive(false);
@@ -170,6 +182,7 @@ Sequence washing2::wait2() {
 Sequence washing2::wait3() {
   co_await dig::wait(0.5f);
   if (brushObject) brushObject->setActive(false);
+  offered_ = kSplashRemover;
   if (splashRemover) bringIn(*splashRemover, 1);
 }
 
@@ -200,6 +213,9 @@ void washing2::completeSubLevel() {
 }
 
 void washing2::homeClick() {
+  // A second tap while the wash is already leaving asks for nothing more: no second advert, and a
+  // wash already on its way to the next workshop goes there.
+  if (engine().world().loadPending()) return;
   // Leaving skips the completion: a sequence must not record a sub-level after the player left.
   stopAllSequences();
   engine().world().requestLoad("HouseSelectionScene");

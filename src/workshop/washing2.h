@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,26 +61,25 @@ class washing2 : public Script {
   void start() override;
 
   void OnCompleteBlower() {
-    cleanOneStep();
-    startSequence("wait", wait());
+    if (finishes(kBlower)) startSequence("wait", wait());
   }
   void OnCompleteCutting() {
-    cleanOneStep();
-    startSequence("wait1", wait1());
+    if (finishes(kCuttingTool)) startSequence("wait1", wait1());
   }
   void OnCompleteSponge() {
-    cleanOneStep();
-    startSequence("wait2", wait2());
+    if (finishes(kSponge)) startSequence("wait2", wait2());
   }
   void OnCompletebrush() {
-    cleanOneStep();
-    startSequence("wait3", wait3());
+    if (finishes(kBrush)) startSequence("wait3", wait3());
   }
   void OnCompleteStainRemover() {
-    cleanOneStep();
-    startSequence("wait4", wait4());
+    if (finishes(kSplashRemover)) startSequence("wait4", wait4());
   }
   void homeClick();
+
+  // The tool on offer: the one brought in last, from its hop in until its work is done. Only it
+  // follows a finger and works on the truck; the others wait where no child can see them.
+  bool offers(const GameObject& tool) const;
 
  private:
   Sequence wait();
@@ -91,8 +91,15 @@ class washing2 : public Script {
   void bringIn(GameObject& tool, float jumpSeconds);
   void sendAway(GameObject& tool);
   void showTruck();
+  // The five tools in the order they are offered.
+  enum Tool { kBlower, kCuttingTool, kSponge, kBrush, kSplashRemover, kTools };
+  std::array<GameObject*, kTools> tools() const {
+    return {blower, cuttingTool, sponge, brushObject, splashRemover};
+  }
+  bool finishes(Tool t);
   void cleanOneStep();
   void completeSubLevel();
+  Tool offered_ = kBlower;
   int toolsDone_ = 0;
 };
 

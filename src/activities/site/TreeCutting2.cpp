@@ -104,8 +104,10 @@ Sequence TreeCutting2::grabTree(int index) {
   }
   driveOut();
   co_await dig::wait(2);
+  // A child who pressed next as the machines drove off has sent the job on and reported it already.
+  const bool reported = loading && loading->activeSelf();
   site::setActive(loading, true);
-  SelectionManager2::reportSubLevelComplete(engine());
+  if (!reported) SelectionManager2::reportSubLevelComplete(engine());
 }
 
 // Both drive off to the right; the loader, with less far to go, is gone two seconds before the
