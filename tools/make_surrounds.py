@@ -38,6 +38,9 @@ FAR = 6000  # the plain colour past even that, should a screen be stranger still
 # A cloud is a group moved into place and faded a little; upside down it would look wrong.
 CLOUD = ')" opacity="'
 
+# The house screen's birds, two arcs each; reflected at a side they would sit where a wide screen ends.
+BIRDS = "q14,-14"
+
 # Where the extension goes, in the picture's units (y down): the strips at the sides, and above and
 # below the frame as far as any screen reaches.
 LEFT, RIGHT = (-SIDE - SEAM, 0), (1920, 1920 + SIDE + SEAM)
@@ -70,6 +73,13 @@ def clouds(picture_cloud, seed, xs, ys, step=330, scale=(0.4, 0.85)):
         out.append(f'<g transform="translate({x:.0f},{y:.0f}) scale({facing * k:.2f},{k:.2f})" '
                    f'opacity="{rng.uniform(0.8, 1):.2f}">{picture_cloud}</g>')
     return out
+
+
+def birds(spots, stroke):
+    """Birds of the picture's own shape (x, y of the left wing's tip, the width of a wing) at places of
+    the extension's own, near enough to the frame that a screen showing a side at all shows them whole."""
+    return [f'<path d="M{x},{y} q{k / 2:g},-{k / 2:g} {k},0 q{k / 2:g},-{k / 2:g} {k},0" fill="none" '
+            f'stroke="{stroke}" stroke-width="5" stroke-linecap="round"/>' for x, y, k in spots]
 
 
 def flowers(seed, xs, ys, style, step=230):
@@ -221,12 +231,12 @@ PICTURES = {
     "selection": {
         "sprite": "bg/selection",
         "sides": ["left", "right", "top", "bottom"],
-        "no_side": [CLOUD, "M90,988"],
-        "no_vertical": [CLOUD, "q14,-14", "M90,988"],
+        "no_side": [CLOUD, BIRDS, "M90,988"],
+        "no_vertical": [CLOUD, BIRDS, "M90,988"],
         "top": ("#7fd0f7", 40, 170),
         "bottom": ("#7fcb5c", 40, 170),
-        "extension": lambda cloud: sky_extension(21, cloud) + field_extension(
-            22, ["#9edd7a", "#8ad268"], "#68b54a", "#68b54a", "stem", (950, 1050)),
+        "extension": lambda cloud: sky_extension(21, cloud) + birds([(-110, 280, 24), (1990, 330, 24)], "#4d6a85") +
+        field_extension(22, ["#9edd7a", "#8ad268"], "#68b54a", "#68b54a", "stem", (950, 1050)),
     },
     "sky": {
         "sprite": "bg/sky",
