@@ -243,7 +243,8 @@ TEST(Decoration, TapsAfterTheLastStepOnlyClick) {
   EXPECT_EQ(activity.taps(), 2);
 }
 
-// Houses 3 and 4 differ in their art only: the same taps give the same events, object for object.
+// Houses 3 and 4 differ in their art and their places only: the same taps give the same events,
+// object for object.
 TEST(Decoration, HousesThreeAndFourBehaveAlike) {
   std::vector<std::vector<std::string>> runs;
   for (int house : {3, 4}) {
@@ -256,6 +257,8 @@ TEST(Decoration, HousesThreeAndFourBehaveAlike) {
       if (e["ev"] == "script" || e["ev"] == "scene") continue;
       if (e.contains("obj")) {
         std::string path = e["obj"];
+        // Each house is built in a place of its own.
+        if (path == "Site/Surroundings/House" + std::to_string(house)) e["obj"] = "place";
         if (path.rfind(panel, 0) == 0) {
           // Named by child indices from the panel, so that the houses' own names drop out.
           std::string where;

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -111,21 +108,6 @@ int differing(const Shot& a, const Shot& b, const Box& box) {
 Box both(const Box& a, const Box& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
-
-// The pictures a test draws are cached where that test alone looks, not in the player's cache.
-struct OwnPictureCache {
-  std::optional<std::string> old;
-  OwnPictureCache() {
-    if (const char* was = getenv("XDG_CACHE_HOME")) old = was;
-    setenv("XDG_CACHE_HOME", (tempDir() + "/cache").c_str(), 1);
-  }
-  ~OwnPictureCache() {
-    if (old)
-      setenv("XDG_CACHE_HOME", old->c_str(), 1);
-    else
-      unsetenv("XDG_CACHE_HOME");
-  }
-};
 
 // One job hands the house to the next as it left it: the structure's last frame is the painting's
 // first, and the painting's last the decoration's first, around the house and the slab it stands on.

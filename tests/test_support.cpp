@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -75,6 +76,18 @@ std::string tempDir() {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
+}
+
+OwnPictureCache::OwnPictureCache() {
+  if (const char* was = getenv("XDG_CACHE_HOME")) old = was;
+  setenv("XDG_CACHE_HOME", (tempDir() + "/cache").c_str(), 1);
+}
+
+OwnPictureCache::~OwnPictureCache() {
+  if (old)
+    setenv("XDG_CACHE_HOME", old->c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
 }
 
 std::string readFile(const std::string& file) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,5 +112,14 @@ std::string readFile(const std::string& file);
 void writeFile(const std::string& file, const std::string& text);
 // A Unix socket bound at `file` and closed again: what a crashed server leaves behind.
 void makeSocket(const std::string& file);
+
+// The pictures a test draws are cached where that test alone looks, not in the player's cache.
+struct OwnPictureCache {
+  OwnPictureCache();
+  ~OwnPictureCache();
+  OwnPictureCache(const OwnPictureCache&) = delete;
+  OwnPictureCache& operator=(const OwnPictureCache&) = delete;
+  std::optional<std::string> old;
+};
 
 }  // namespace dig::test

@@ -13,6 +13,9 @@ purpose goes on as far as a phone held upright shows (more sky and clouds, field
 boards, floor tiles). Each reflection starts a few units inside the frame, and neighbouring pieces
 overlap a little, so no pixel between them is left bare.
 
+A picture drawn past the frame already (each house's place around its building site) is not
+reflected: its pieces show the drawing itself, and only what lies past even that is drawn for it.
+
 Writes assets/sprites/surround/NAME_PIECE.svg and scenes/prefabs/surrounds/NAME.json; a scene puts
 {"instance": "prefabs/surrounds/NAME.json"} as the first child of the object that draws the picture.
 Run it again whenever a background changes.
@@ -21,6 +24,7 @@ import os
 import random
 import re
 from generated import write_json, write_svg
+from make_site_surroundings import PLACES
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -307,6 +311,19 @@ PICTURES = {
     },
 }
 
+# Each house's own place around its building site (tools/make_site_surroundings.py) is drawn past the
+# frame already; above it go on the sky with the place's own clouds, below it the earth.
+for _n, _place in PLACES.items():
+    PICTURES[f"house{_n}_sky"] = {
+        "sprite": f"surroundings/house{_n}_sky", "sides": ["left", "right", "top"], "drawn_past": True,
+        "top": (_place["sky"][0], 40, 170),
+        "extension": lambda cloud, seed=50 + _n: clouds(cloud, seed, (LEFT[0] + 80, RIGHT[1] - 80),
+                                                        (ABOVE[0], -70), step=430, scale=(0.5, 0.9))}
+    PICTURES[f"house{_n}_ground"] = {
+        "sprite": f"surroundings/house{_n}_ground", "sides": ["left", "right", "bottom"], "drawn_past": True,
+        "bottom": (_place["ground"]["earth"][1], 40, 170),
+        "extension": lambda cloud, seed=60 + _n: earth(seed, (420 + 120, 420 + REACH))}
+
 
 def covering_the_screen():
     """The rectangle of a shade laid over everything, in a parent that fills the frame: the frame
@@ -382,7 +399,9 @@ def cloud_of(shapes):
 def pieces(name, picture):
     """The pieces of one picture: (piece name, SVG text, rect in the picture's own layout)."""
     w, h, defs, shapes = read_picture(picture["sprite"])
-    side, vertical = keep(shapes, picture["no_side"]), keep(shapes, picture["no_vertical"])
+    drawn_past = picture.get("drawn_past", False)
+    side = shapes if drawn_past else keep(shapes, picture["no_side"])
+    vertical = shapes if drawn_past else keep(shapes, picture["no_vertical"])
     extension = picture["extension"](cloud_of(shapes))
     # The reflections above and below reach a little past what a 4:3 screen shows, and the long
     # pieces past them start past it too: a tablet never draws one of those for a sliver of it.
@@ -393,6 +412,8 @@ def pieces(name, picture):
     out = []
 
     def add(piece, box, mirror, shapes_used, fade=None):
+        if drawn_past and mirror:
+            mirror = "1 0 0 1 0 0"
         x, y, bw, bh = box
         # Laid out in the picture's rectangle (y up, origin at its centre) from the SVG box (y down).
         centre = [x + bw / 2 - w / 2, h / 2 - (y + bh / 2)]

@@ -18,12 +18,17 @@ void ConstructionManager2::declare(Fields& f) {
   f.component("levelComplete", levelComplete);
   f.component("taskComplete", taskComplete);
   f.component("landingDust", landingDust);
+  f.field("surroundings", &surroundings);
   f.method("homeClick", [this] { homeClick(); });
   f.method("OnClickNext", [this] { OnClickNext(); });
 }
 
 void ConstructionManager2::start() {
   using S = SelectionManager2;
+  // The house's own place, the same through all its jobs; with no house picked there is none.
+  const bool house[] = {S::isHouse1, S::isHouse2, S::isHouse3, S::isHouse4};
+  for (int h = 0; h < 4; ++h)
+    if (house[h]) showItem(surroundings, h);
   // Each test stands on its own and only ever shows.
   int n = S::sceneNum;
   if (n == 1) showItem(constructionPanel, 0);

@@ -7,9 +7,9 @@
 
 namespace dig {
 
-// The building site's director: shows the one panel of the current sub-level and house, owns the
-// two celebrations every activity ends with and the dust a landing part raises, and its next
-// control moves on to the wash.
+// The building site's director: shows the place of the house being built and the one panel of the
+// current sub-level and house, owns the two celebrations every activity ends with and the dust a
+// landing part raises, and its next control moves on to the wash.
 class ConstructionManager2 : public Script {
  public:
   static constexpr const char* kTypeName = "ConstructionManager2";
@@ -21,6 +21,8 @@ class ConstructionManager2 : public Script {
   ParticleEffect* taskComplete = nullptr;
   // The puff where a thrown part meets the ground; a site without it lands its parts in silence.
   ParticleEffect* landingDust = nullptr;
+  // Each house's own sky, hills and neighbours around the site, one a house, all hidden at first.
+  std::vector<GameObject*> surroundings;
   static inline Weak<ConstructionManager2> instance;
 
   void declare(Fields& f) override;
