@@ -308,13 +308,14 @@ TEST(Driver, TheBinaryRunsHeadlessToItsTimeLimitAndWritesItsTrace) {
   EXPECT_EQ(t[0]["name"], "Plain");
 }
 
-// SDL's off-screen video driver is a window without a display: each presented frame is one line.
-TEST(Driver, AWindowLogsEveryPresentedFrameWithItsGameTimeWorkAndGap) {
+// A scene's frames in a window on SDL's off-screen video driver (a window without a display), as
+// the frame log gives them, one line a presented frame.
+std::vector<nlohmann::json> loggedFrames(const std::string& scene) {
   std::string dir = tempDir();
   BinaryRun r = runBinary(
-      "--start Plain --max-seconds 1 --prefs " + dir + "/p.json --frame-log " + dir + "/frames.jsonl",
+      "--start " + scene + " --max-seconds 1 --prefs " + dir + "/p.json --frame-log " + dir + "/frames.jsonl",
       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CACHE_HOME=" + dir + "/cache");
-  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
   std::ifstream in(dir + "/frames.jsonl");
   std::vector<nlohmann::json> frames;
   for (std::string line; std::getline(in, line);) {
@@ -324,6 +325,15 @@ TEST(Driver, AWindowLogsEveryPresentedFrameWithItsGameTimeWorkAndGap) {
     EXPECT_TRUE(std::regex_match(line, shape));
     frames.push_back(nlohmann::json::parse(line));
   }
+  return frames;
+}
+
+// A scene where nothing moves is shown once: every frame after its first would look the same.
+TEST(Driver, AWindowShowsAStillSceneOnce) { EXPECT_EQ(loggedFrames("Plain").size(), 1u); }
+
+TEST(Driver, AWindowLogsEveryPresentedFrameWithItsGameTimeWorkAndGap) {
+  // A box glides across the screen for longer than the run: every frame looks new.
+  std::vector<nlohmann::json> frames = loggedFrames("Gliding");
   ASSERT_GE(frames.size(), 2u);
   for (size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(frames[i].dump());

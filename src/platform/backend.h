@@ -24,6 +24,7 @@ struct DrawItem {
   std::string text;      // Text
   float fontSize = 0;    // Text
   int align = 1;         // Text: 0 left, 1 centre, 2 right
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {

@@ -59,6 +59,10 @@ bool turnedQuad(const Mesh& m, float maxEdge, Turned& out) {
   Vec2 centre = (tl.pos + br.pos) * 0.5f;
   out.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
   out.degrees = std::atan2(across.y, across.x) * 180 / 3.14159265358979;
+  // A half or quarter turn exactly (a sprite mirrored is a half turn and a flip) is SDL's plain
+  // copy in another order, not a rotation.
+  if (double quarter = std::round(out.degrees / 90) * 90; std::fabs(out.degrees - quarter) < 1e-3)
+    out.degrees = quarter;
   out.mirrored = across.x * down.y - across.y * down.x < 0;
   return true;
 }
@@ -90,6 +94,26 @@ std::pair<int, int> opaqueRows(const Texture& tex, const SDL_Rect& src, const SD
   if (!opaque || dst.w != src.w || dst.h != src.h || bottom <= top) return {0, 0};
   return {top, bottom};
 }
+// A turn of under a degree and a half (a truck rocking as it works) is drawn upright: a turned
+// sprite goes through the triangle path, many times dearer than a plain copy, for a change the eye
+// hardly sees.
+Affine withSmallTurnsUpright(const Affine& m) {
+  float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  if (sx <= 0 || sy <= 0) return m;
+  float angle = std::atan2(m.b, m.a);
+  float skew = m.a * m.c + m.b * m.d;
+  if (angle == 0 || std::fabs(angle) > 1.5f * 3.14159265f / 180 || std::fabs(skew) > 1e-3f * sx * sy)
+    return m;
+  float flip = (m.a * m.d - m.b * m.c) < 0 ? -1.f : 1.f;
+  return {sx, 0, 0, flip * sy, m.tx, m.ty};
+}
+
+// The screen rectangle of the mask that clips an item.
+SDL_Rect maskOf(const DrawItem& item, const Affine& toScreen) {
+  Vec2 a = toScreen.apply({item.clip.x, item.clip.y + item.clip.h});
+  Vec2 b = toScreen.apply({item.clip.x + item.clip.w, item.clip.y});
+  return snapped({a.x, a.y, b.x - a.x, b.y - a.y});
+}
 }  // namespace
 
 void SdlRenderer::Release::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -100,7 +124,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
     : target_(target),
       renderer_(renderer),
       sprites_(renderer, assets, std::move(diskCacheDir)),
-      texts_(renderer) {}
+      texts_(renderer) {
+  SDL_RendererInfo info{};
+  keepsPicture_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
   Affine toScreen = canvasToScreen(ScreenMapping{w, h});
@@ -118,52 +145,250 @@ void SdlRenderer::prefetch(const DrawList& list) {
 }
 
 void SdlRenderer::draw(const DrawList& list) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  paint(list, {{0, 0, w, h}}, {});
+  // Drawn whole outside a window's frames, the picture is no longer the one shown.
+  shown_.reset();
+}
+
+std::size_t SdlRenderer::firstShown(const DrawList& list, const Affine& toScreen) {
+  Vec2 tl = toScreen.apply({-960, 540}), br = toScreen.apply({960, -540});
+  SDL_Rect canvas = snapped({tl.x, tl.y, br.x - tl.x, br.y - tl.y});
+  // A loading screen covers the whole scene it is shown over: what is under it isn't drawn. Past
+  // the frame its scenery comes after its picture, and covers what lies there.
+  std::size_t first = list.items.size();
+  while (first > 0 && !hidesCanvas(list.items[first - 1], toScreen, canvas)) --first;
+  return first > 0 ? first - 1 : 0;
+}
+
+void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas,
+                        const std::vector<SDL_Rect>& reach) {
   SDL_Renderer* r = renderer_.get();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   Affine toScreen = canvasToScreen(ScreenMapping{w, h});
   Vec2 tl = toScreen.apply({-960, 540}), br = toScreen.apply({960, -540});
   SDL_Rect canvas = snapped({tl.x, tl.y, br.x - tl.x, br.y - tl.y});
-
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_Color c = bytes(list.clear);
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-  SDL_RenderClear(r);
-  // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
-  // scene's scenery past the frame covers them.
-  SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
-  SDL_Rect bars[] = {{0, 0, canvas.x, h},
-                     {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
-                     {0, 0, w, canvas.y},
-                     {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
-  for (const SDL_Rect& b : bars)
-    if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  const SDL_Rect screen{0, 0, w, h};
   sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
   sprites_.prepare(spriteSizes(list, w, h));
-  // A loading screen covers the whole scene it is shown over: what is under it isn't drawn. Past
-  // the frame its scenery comes after its picture, and covers what lies there.
-  std::size_t first = list.items.size();
-  while (first > 0 && !hidesCanvas(list.items[first - 1], toScreen, canvas)) --first;
-  if (first > 0) --first;
-  for (std::size_t i = first; i < list.items.size(); ++i) drawItem(list.items[i], toScreen);
+  std::size_t first = firstShown(list, toScreen);
+  std::vector<bool> borrowed(list.items.size());
+  for (const SDL_Rect& area : areas) {
+    region_ = {float(area.x), float(area.y), float(area.w), float(area.h)};
+    bool whole = SDL_RectEquals(&area, &screen);
+    SDL_RenderSetClipRect(r, whole ? nullptr : &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_Color c = bytes(list.clear);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    if (whole)
+      SDL_RenderClear(r);
+    else
+      SDL_RenderFillRect(r, &area);
+    // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
+    // scene's scenery past the frame covers them.
+    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_Rect bars[] = {{0, 0, canvas.x, h},
+                       {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
+                       {0, 0, w, canvas.y},
+                       {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
+    for (const SDL_Rect& b : bars)
+      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (std::size_t i = first; i < list.items.size(); ++i) {
+      if (!reach.empty() && !SDL_HasIntersection(&reach[i], &area)) continue;
+      borrowed_ = false;
+      drawItem(list.items[i], toScreen);
+      if (borrowed_) borrowed[i] = true;
+    }
+  }
+  region_ = {0, 0, float(w), float(h)};
   SDL_RenderSetClipRect(r, nullptr);
+  unsettled_.clear();
+  for (std::size_t i = 0; i < borrowed.size(); ++i)
+    if (borrowed[i] && !reach.empty()) unsettled_.push_back(reach[i]);
   sprites_.endFrame();
   texts_.endFrame();
   if (!list.items.empty()) firstFrameDrawn();
 }
 
-// The scenery goes on past the canvas to the screen's edges; only a mask clips.
-bool SdlRenderer::clipTo(const DrawItem& item, const Affine& toScreen) {
+namespace {
+// Rounding and filtered scaling put pixels up to one beyond an item's exact rectangle.
+constexpr int kBleed = 2;
+// Areas joined when the two together cover this much more than each alone: every area costs a
+// walk of the list and a copy to the window of its own.
+constexpr int kJoinSlack = 96 * 96;
+constexpr std::size_t kMostAreas = 12;
+// Past this share of the screen, drawing it whole costs no more than drawing its parts.
+constexpr double kMostlyChanged = 0.6;
+
+long long areaOf(const SDL_Rect& r) { return (long long)r.w * r.h; }
+SDL_Rect joined(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// A few areas that cover every box: boxes that lie close together share one.
+std::vector<SDL_Rect> gathered(const std::vector<SDL_Rect>& boxes) {
+  std::vector<SDL_Rect> areas;
+  for (const SDL_Rect& box : boxes) {
+    if (SDL_RectEmpty(&box)) continue;
+    SDL_Rect next = box;
+    // A joined area may now reach others: it is joined again until it stands alone.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t i = 0; i < areas.size(); ++i) {
+        SDL_Rect u = joined(areas[i], next);
+        if (areaOf(u) <= areaOf(areas[i]) + areaOf(next) + kJoinSlack) {
+          next = u;
+          areas.erase(areas.begin() + long(i));
+          grew = true;
+          break;
+        }
+      }
+    }
+    areas.push_back(next);
+  }
+  while (areas.size() > kMostAreas) {
+    // The two whose joining adds least.
+    std::size_t bi = 0, bj = 1;
+    long long least = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        long long extra = areaOf(joined(areas[i], areas[j])) - areaOf(areas[i]) - areaOf(areas[j]);
+        if (least < 0 || extra < least) least = extra, bi = i, bj = j;
+      }
+    areas[bi] = joined(areas[bi], areas[bj]);
+    areas.erase(areas.begin() + long(bj));
+  }
+  return areas;
+}
+
+// Where two frames' pictures can differ. Their lists are paired item for item, in order, where
+// they hold the same item; what is left unpaired of either changed. A pixel that no unpaired item
+// reaches is covered by the same items in the same order in both frames, so it looks the same.
+std::vector<SDL_Rect> changedBoxes(const DrawList& a, const std::vector<SDL_Rect>& ra, const DrawList& b,
+                                   const std::vector<SDL_Rect>& rb) {
+  // How far ahead a list is searched for where the two meet again: an item that comes or goes
+  // (a particle, a shown part) leaves the rest paired.
+  constexpr std::size_t kLookAhead = 32;
+  std::vector<SDL_Rect> boxes;
+  const auto &x = a.items, &y = b.items;
+  std::size_t i = 0, j = 0;
+  auto ahead = [](const std::vector<DrawItem>& in, std::size_t from, const DrawItem& item) {
+    std::size_t end = std::min(in.size(), from + kLookAhead);
+    for (std::size_t k = from; k < end; ++k)
+      if (in[k] == item) return k - from;
+    return kLookAhead;
+  };
+  while (i < x.size() && j < y.size()) {
+    if (x[i] == y[j]) {
+      ++i, ++j;
+      continue;
+    }
+    std::size_t gone = ahead(x, i + 1, y[j]) + 1, come = ahead(y, j + 1, x[i]) + 1;
+    if (come <= kLookAhead && come <= gone) {
+      for (; come > 0; --come) boxes.push_back(rb[j++]);
+    } else if (gone <= kLookAhead) {
+      for (; gone > 0; --gone) boxes.push_back(ra[i++]);
+    } else {
+      boxes.push_back(ra[i++]);
+      boxes.push_back(rb[j++]);
+    }
+  }
+  for (; i < x.size(); ++i) boxes.push_back(ra[i]);
+  for (; j < y.size(); ++j) boxes.push_back(rb[j]);
+  return boxes;
+}
+}  // namespace
+
+SDL_Rect SdlRenderer::reachOf(const DrawItem& item, const Affine& toScreen) {
+  if (item.color.a <= 0) return {};
+  Affine m = toScreen * item.transform;
+  Rect local = item.local;
+  if (item.kind == DrawItem::Kind::Text) {
+    if (!textPicture(item, m, local)) return {};
+  } else {
+    m = withSmallTurnsUpright(m);
+  }
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : {Vec2{local.x, local.y}, Vec2{local.x + local.w, local.y}, Vec2{local.x, local.y + local.h},
+                 Vec2{local.x + local.w, local.y + local.h}}) {
+    Vec2 p = m.apply(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  // Far off screen, a position is no longer a pixel.
+  x0 = std::clamp(x0, -1.f, w + 1.f), x1 = std::clamp(x1, -1.f, w + 1.f);
+  y0 = std::clamp(y0, -1.f, h + 1.f), y1 = std::clamp(y1, -1.f, h + 1.f);
+  SDL_Rect box{int(std::floor(x0)) - kBleed, int(std::floor(y0)) - kBleed, 0, 0};
+  box.w = int(std::ceil(x1)) + kBleed - box.x, box.h = int(std::ceil(y1)) + kBleed - box.y;
   SDL_Rect screen{0, 0, w, h}, clip = screen;
+  if (item.clipped) clip = maskOf(item, toScreen);
+  SDL_Rect shown, reach;
+  if (!SDL_IntersectRect(&box, &screen, &shown) || !SDL_IntersectRect(&shown, &clip, &reach)) return {};
+  return reach;
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::forgetShown() { shown_.reset(); }
+
+std::vector<Rect> SdlRenderer::show(const DrawList& list) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  Affine toScreen = canvasToScreen(ScreenMapping{w, h});
+  Shown now{list, std::vector<SDL_Rect>(list.items.size()), w, h};
+  for (std::size_t i = firstShown(list, toScreen); i < list.items.size(); ++i)
+    now.reach[i] = reachOf(list.items[i], toScreen);
+  const SDL_Rect screen{0, 0, w, h};
+  bool whole = !shown_ || shown_->w != w || shown_->h != h || !(shown_->list.clear == list.clear);
+  std::vector<SDL_Rect> areas;
+  if (!whole) {
+    std::vector<SDL_Rect> boxes = changedBoxes(shown_->list, shown_->reach, list, now.reach);
+    // What was drawn from a borrowed texture is drawn again, a few frames running at most, so
+    // that it comes to look as it will from its own.
+    settling_ = boxes.empty() ? std::min(settling_ + 1, 4) : 0;
+    if (settling_ <= 3) boxes.insert(boxes.end(), unsettled_.begin(), unsettled_.end());
+    areas = gathered(boxes);
+    if (areas.empty()) return {};
+    long long changed = 0;
+    for (const SDL_Rect& a : areas) changed += areaOf(a);
+    whole = !keepsPicture_ || changed > kMostlyChanged * areaOf(screen);
+  }
+  if (whole) areas = {screen};
+  paint(list, areas, now.reach);
+  present(areas, whole);
+  shown_ = std::move(now);
+  std::vector<Rect> drawn;
+  for (const SDL_Rect& a : areas) drawn.push_back({float(a.x), float(a.y), float(a.w), float(a.h)});
+  return drawn;
+}
+
+void SdlRenderer::present(const std::vector<SDL_Rect>& areas, bool whole) {
+  SDL_Renderer* r = renderer_.get();
+  SDL_Window* window = SDL_RenderGetWindow(r);
+  if (!window) {
+    SDL_RenderFlush(r);
+  } else if (whole || !keepsPicture_) {
+    SDL_RenderPresent(r);
+  } else {
+    // The software renderer draws straight into the window's picture: only the areas drawn go to
+    // the screen.
+    SDL_RenderFlush(r);
+    SDL_UpdateWindowSurfaceRects(window, areas.data(), int(areas.size()));
+  }
+}
+
+// The scenery goes on past the canvas to the screen's edges; only a mask clips.
+bool SdlRenderer::clipTo(const DrawItem& item, const Affine& toScreen) {
+  SDL_Rect region{int(region_.x), int(region_.y), int(region_.w), int(region_.h)}, clip = region;
   if (item.clipped) {
-    Vec2 a = toScreen.apply({item.clip.x, item.clip.y + item.clip.h});
-    Vec2 b = toScreen.apply({item.clip.x + item.clip.w, item.clip.y});
-    SDL_Rect mask = snapped({a.x, a.y, b.x - a.x, b.y - a.y});
-    if (!SDL_IntersectRect(&screen, &mask, &clip)) return false;
+    SDL_Rect mask = maskOf(item, toScreen);
+    if (!SDL_IntersectRect(&region, &mask, &clip)) return false;
   }
   SDL_Rect now;
   SDL_RenderGetClipRect(renderer_.get(), &now);
@@ -180,22 +405,6 @@ void SdlRenderer::drawItem(const DrawItem& item, const Affine& toScreen) {
     drawSprite(item, m);
 }
 
-namespace {
-// A turn of under a degree and a half (a truck rocking as it works) is drawn upright: a turned
-// sprite goes through the triangle path, many times dearer than a plain copy, for a change the eye
-// hardly sees.
-Affine withSmallTurnsUpright(const Affine& m) {
-  float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-  if (sx <= 0 || sy <= 0) return m;
-  float angle = std::atan2(m.b, m.a);
-  float skew = m.a * m.c + m.b * m.d;
-  if (angle == 0 || std::fabs(angle) > 1.5f * 3.14159265f / 180 || std::fabs(skew) > 1e-3f * sx * sy)
-    return m;
-  float flip = (m.a * m.d - m.b * m.c) < 0 ? -1.f : 1.f;
-  return {sx, 0, 0, flip * sy, m.tx, m.ty};
-}
-}  // namespace
-
 void SdlRenderer::drawSprite(const DrawItem& item, const Affine& turned) {
   // Upright about the same origin: the item's own rectangle keeps its centre closely enough.
   Affine m = withSmallTurnsUpright(turned);
@@ -203,8 +412,10 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& turned) {
   if (mesh.indices.empty()) return;
   const Texture* tex = nullptr;
   if (item.kind == DrawItem::Kind::Sprite) {
-    tex = sprites_.get(item.sprite, mappedSize(m, item.local));
+    Vec2 size = mappedSize(m, item.local);
+    tex = sprites_.get(item.sprite, size);
     if (!tex) return;
+    borrowed_ = tex->w != std::lround(size.x) || tex->h != std::lround(size.y);
   }
   drawMesh(mesh, tex, item.color);
 }
@@ -225,17 +436,24 @@ bool SdlRenderer::hidesCanvas(const DrawItem& item, const Affine& toScreen, cons
          dst.y + bottom - src.y >= canvas.y + canvas.h;
 }
 
-void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
+const Texture* SdlRenderer::textPicture(const DrawItem& item, const Affine& m, Rect& at) {
   float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-  if (sx <= 0 || sy <= 0) return;
+  if (sx <= 0 || sy <= 0) return nullptr;
   SDL_Color c = bytes(item.color);
   const Texture* tex = texts_.get(item.text, static_cast<int>(std::lround(item.fontSize * sy)), item.align,
                                   Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b);
-  if (!tex) return;
+  if (!tex) return nullptr;
   float w = tex->w / sx, h = tex->h / sy;
   const Rect& l = item.local;
   float x = item.align == 0 ? l.x : item.align == 2 ? l.x + l.w - w : l.x + (l.w - w) / 2;
-  drawMesh(itemMesh(m, {x, l.y + (l.h - h) / 2, w, h}, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a});
+  at = {x, l.y + (l.h - h) / 2, w, h};
+  return tex;
+}
+
+void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
+  Rect at;
+  if (const Texture* tex = textPicture(item, m, at))
+    drawMesh(itemMesh(m, at, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a});
 }
 
 void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
@@ -258,8 +476,11 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
     return;
   }
   constexpr float kMaxEdge = 256;
+  // Up to a screen's width: the copy turns the whole texture, so one far larger than the screen is
+  // cut into triangles instead, and only what shows of them is drawn.
+  constexpr float kMaxTurnedEdge = 2048;
   Turned turned;
-  if (tex && turnedQuad(mesh, kMaxEdge, turned)) {
+  if (tex && turnedQuad(mesh, kMaxTurnedEdge, turned)) {
     SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
@@ -323,10 +544,14 @@ void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& 
 
 bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std::string& error) {
   draw(list);
+  return savePicture(file, error);
+}
+
+bool SdlRenderer::savePicture(const std::string& file, std::string& error) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  // Drawn off screen, the picture is already in a surface of this format, and the next frame
-  // clears it whole: it is read where it lies.
+  // Drawn off screen, the picture is already in a surface of this format, and its alpha counts for
+  // nothing in what is drawn over it: it is read where it lies.
   std::unique_ptr<SDL_Surface, Release> copy;
   SDL_Surface* pic = target_.get();
   if (pic && pic->format->format == SDL_PIXELFORMAT_ARGB8888 && pic->w == w && pic->h == h) {

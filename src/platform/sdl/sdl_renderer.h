@@ -39,6 +39,7 @@ class SdlRenderer : public Renderer {
   // Takes the renderer, and the surface it draws on when it has one of its own.
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Assets& assets,
               std::optional<std::string> diskCacheDir = std::nullopt);
+  ~SdlRenderer() override;
 
   void draw(const DrawList& list) override;
   // Starts drawing the sprites that the list draws, on threads of their own, for frames to come.
@@ -46,12 +47,39 @@ class SdlRenderer : public Renderer {
   bool screenshot(const DrawList& list, const std::string& file, std::string& error) override;
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 
+  // For a window: draws only what differs from the picture it showed last, and shows that much
+  // (the changed areas of a software window; on a graphics device the whole picture, drawn anew).
+  // A frame that would look as the one shown is neither drawn nor shown. Returns the areas drawn,
+  // in pixels from the top-left: none when nothing was shown.
+  std::vector<Rect> show(const DrawList& list);
+  // The picture shown is lost (the window took another size, or was uncovered): the next show
+  // draws it whole.
+  void forgetShown();
+  // Writes the picture as it stands into a PNG file, drawing nothing.
+  bool savePicture(const std::string& file, std::string& error);
+
  private:
+  // What a shown frame drew: its list, and the pixels each of its items can reach.
+  struct Shown {
+    DrawList list;
+    std::vector<SDL_Rect> reach;
+    int w = 0, h = 0;
+  };
+  // Draws the list within each area, each item only where it reaches; `reach` may be empty, and
+  // then every item is drawn.
+  void paint(const DrawList& list, const std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& reach);
+  // The first item drawn: the last that hides the whole canvas, else the first.
+  std::size_t firstShown(const DrawList& list, const Affine& toScreen);
+  // The screen pixels an item can change; empty when it draws nothing.
+  SDL_Rect reachOf(const DrawItem& item, const Affine& toScreen);
+  void present(const std::vector<SDL_Rect>& areas, bool whole);
   void drawItem(const DrawItem& item, const Affine& toScreen);
   // True when the item is copied plainly, opaque, over the whole canvas: nothing under it shows.
   bool hidesCanvas(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas);
   void drawSprite(const DrawItem& item, const Affine& m);
   void drawText(const DrawItem& item, const Affine& m);
+  // A text item's picture and the rectangle it takes, in the item's own units; null when none.
+  const Texture* textPicture(const DrawItem& item, const Affine& m, Rect& at);
   void drawMesh(const Mesh& mesh, const Texture* tex, Color color);
   void copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque);
   bool clipTo(const DrawItem& item, const Affine& toScreen);
@@ -67,6 +95,16 @@ class SdlRenderer : public Renderer {
   std::unique_ptr<SDL_Renderer, Release> renderer_;
   SpriteCache sprites_;
   TextCache texts_;
+  // A software renderer draws into a picture that stays from frame to frame; a graphics device's
+  // picture after a present is undefined.
+  bool keepsPicture_ = false;
+  std::optional<Shown> shown_;
+  // Where the frame shown drew a sprite from a texture of another size, which a later frame draws
+  // from one of its own; and how many frames running have redrawn them and nothing else.
+  std::vector<SDL_Rect> unsettled_;
+  int settling_ = 0;
+  bool borrowed_ = false;  // the item being drawn took a texture of another size
+  Rect region_;            // the pixels being drawn: the screen, or a changed part of it
 };
 
 }  // namespace dig::sdl

@@ -20,6 +20,7 @@
 #include "platform/audio_mix.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/frame_pace.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/prefs.h"
@@ -276,6 +277,7 @@ class WindowRun {
     presented_ = SDL_GetPerformanceCounter();
     followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
     renderer->prefetch(buildDrawList(engine_));
+    shower_ = renderer.get();
     renderer_ = std::move(renderer);
     followContextLoss();
     openSound(engine_);
@@ -315,20 +317,26 @@ class WindowRun {
     followSafeArea();
     if (!betweenFrames_()) return false;
     Uint64 now = SDL_GetPerformanceCounter();
-    if (pause_->resumed()) last_ = now;
+    if (pause_->resumed()) {
+      last_ = now;
+      shower_->forgetShown();
+    }
     double dt = std::min(0.1, double(now - last_) / SDL_GetPerformanceFrequency());
     last_ = now;
     engine_.step(dt * options_.speed);
     DrawList list = buildDrawList(engine_);
-    renderer_->draw(list);
-    SDL_RenderPresent(sdlRenderer_);
-    Uint64 presented = SDL_GetPerformanceCounter();
-    frameLog_.presented(eventsStart, presented_, presented, engine_.time());
-    presented_ = presented;
+    // A frame that looks as the last one is not shown at all.
+    bool shown = framePace_.due(engine_) && !shower_->show(list).empty();
+    if (shown) {
+      Uint64 presented = SDL_GetPerformanceCounter();
+      frameLog_.presented(eventsStart, presented_, presented, engine_.time());
+      presented_ = presented;
+    }
     upcoming_.frameDone(engine_, *renderer_, std::move(list));
     prefs_.frameDone();
 #ifndef __EMSCRIPTEN__
-    pace(vsync_, frameStart);
+    // Only a present waits for the display.
+    pace(vsync_ && shown, frameStart);
 #endif
     return true;
   }
@@ -338,6 +346,10 @@ class WindowRun {
     switch (event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
+        shower_->forgetShown();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        shower_->forgetShown();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         pause_->setFocused(false);
@@ -381,7 +393,9 @@ class WindowRun {
     renderer_.reset();
     EM_ASM({ JSEvents.removeAllHandlersOnTarget = Module.digKeepHandlers; });
     sdlRenderer_ = makeWindowRenderer(window_.get(), vsync_, accelerated_);
-    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
+    auto renderer = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
+    shower_ = renderer.get();
+    renderer_ = std::move(renderer);
     followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
   }
   bool contextRestored_ = false;
@@ -401,6 +415,8 @@ class WindowRun {
   std::function<bool()> betweenFrames_;
   std::unique_ptr<Renderer> local_;
   std::unique_ptr<Renderer>& renderer_;
+  sdl::SdlRenderer* shower_ = nullptr;  // the renderer above, as the window shows its frames
+  FramePace framePace_;
   Window window_;
   SDL_Renderer* sdlRenderer_ = nullptr;
   bool vsync_ = false;
