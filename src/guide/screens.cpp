@@ -37,13 +37,15 @@ bool under(const GameObject& o, const GameObject* root) {
 
 // A hidden object hides everything under it, so the look never goes below one: the building site
 // holds every job's panel, and all but one are hidden.
-void eachShown(GameObject& o, const std::function<bool(GameObject&)>& keep, std::vector<GameObject*>& out) {
+template <class Keep>
+void eachShown(GameObject& o, const Keep& keep, std::vector<GameObject*>& out) {
   if (!o.activeSelf()) return;
   if (keep(o)) out.push_back(&o);
   for (auto& c : o.children()) eachShown(*c, keep, out);
 }
 
-std::vector<GameObject*> allShown(Engine& engine, const std::function<bool(GameObject&)>& keep) {
+template <class Keep>
+std::vector<GameObject*> allShown(Engine& engine, const Keep& keep) {
   std::vector<GameObject*> out;
   for (GameObject* root : engine.world().roots()) eachShown(*root, keep, out);
   return out;

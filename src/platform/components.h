@@ -14,7 +14,7 @@ namespace dig {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
-class Image : public Component {
+class Image final : public Component {
  public:
   static constexpr const char* kTypeName = "Image";
   std::string typeName() const override { return kTypeName; }
@@ -54,7 +54,7 @@ class Image : public Component {
   bool beyondFrame_ = false;
 };
 
-class Text : public Component {
+class Text final : public Component {
  public:
   static constexpr const char* kTypeName = "Text";
   std::string typeName() const override { return kTypeName; }
@@ -74,7 +74,7 @@ class Text : public Component {
   std::string text_;
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
   static constexpr const char* kTypeName = "Button";
   std::string typeName() const override { return kTypeName; }
@@ -92,14 +92,14 @@ class Button : public Component {
 };
 
 // Clips the drawing and the hit testing of its object's children to the object's rectangle.
-class Mask : public Component {
+class Mask final : public Component {
  public:
   static constexpr const char* kTypeName = "Mask";
   std::string typeName() const override { return kTypeName; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<Mask>(*this); }
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
   std::string typeName() const override { return kTypeName; }
@@ -130,7 +130,7 @@ class AudioSource : public Component {
   int source_ = -1;
 };
 
-class Collider : public Component {
+class Collider final : public Component {
  public:
   static constexpr const char* kTypeName = "Collider";
   std::string typeName() const override { return kTypeName; }
@@ -174,7 +174,7 @@ struct ParticleSettings {
 
 // An emitter. Particles are a pure function of their spawn time, so nothing is stepped per frame and
 // any frame can be drawn exactly.
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
  public:
   static constexpr const char* kTypeName = "ParticleEffect";
   std::string typeName() const override { return kTypeName; }
@@ -214,7 +214,7 @@ float applyEase(Ease e, float t);
 Ease easeFromName(const std::string& s, bool& ok);
 
 // A tween authored in scene data on its object: scripts only play and pause it.
-class TweenAnimation : public Component {
+class TweenAnimation final : public Component {
  public:
   static constexpr const char* kTypeName = "TweenAnimation";
   std::string typeName() const override { return kTypeName; }
@@ -265,7 +265,7 @@ struct AnimationState {
   std::vector<AnimationTrack> tracks;
 };
 
-class AnimationController : public Component {
+class AnimationController final : public Component {
  public:
   static constexpr const char* kTypeName = "AnimationController";
   std::string typeName() const override { return kTypeName; }

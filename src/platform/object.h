@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -161,14 +163,14 @@ class GameObject {
   template <class T>
   T* get() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = as<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getAll() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = as<T>(c.get())) out.push_back(t);
     return out;
   }
   Component& addComponent(std::unique_ptr<Component> c);
@@ -181,6 +183,15 @@ class GameObject {
  private:
   friend class World;
   friend class Component;
+  // A component of a final type is of that type exactly: comparing the type answers at once, where
+  // a cast walks the hierarchy. Every frame looks up components many times over.
+  template <class T>
+  static T* as(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
   void updateEffective(bool parentEffective);
   Vec2 parentRectSize() const;
   Vec2 anchorReference() const;
