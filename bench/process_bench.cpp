@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +37,10 @@ double msSince(Clock::time_point t) {
 // and preference store in a folder of the benchmark's.
 class GameProcess {
  public:
-  GameProcess(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env) {
-    args.insert(args.begin(), DIG_BINARY);
+  // `binary`: another build of the game to run instead, as a reference beside this one.
+  GameProcess(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env,
+              const std::string& binary = DIG_BINARY) {
+    args.insert(args.begin(), binary);
     args.push_back("--prefs");
     args.push_back((dir / "prefs.json").string());
     std::vector<char*> argv;
@@ -60,10 +64,11 @@ class GameProcess {
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    started_ = posix_spawn(&pid_, DIG_BINARY, &quiet, nullptr, argv.data(), envp.data()) == 0;
+    started_ = posix_spawn(&pid_, binary.c_str(), &quiet, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&quiet);
   }
   bool started() const { return started_; }
+  pid_t pid() const { return pid_; }
   bool exited() {
     if (!started_ || status_) return true;
     int s = 0;
@@ -183,6 +188,86 @@ void firstFrame(benchmark::State& state, bool windowed, bool cached, std::vector
     state.SetIterationTime(*ms / 1000);
   }
 }
+
+// Seconds of CPU the process has had so far, user and system, as the kernel counts them.
+std::optional<double> cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which is in brackets and may hold spaces.
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of a core the game takes in a window on the virtual display while it rests in a scene,
+// measured from outside over 20 s after 5 s to settle; empty when it did not run.
+std::optional<double> restingShare(const std::string& binary, const std::vector<std::string>& scene) {
+  Folder f("rest");
+  std::ofstream(f.dir / "prefs.json") << R"({"PrivacyAccepted": 1})";
+  std::vector<std::string> args = {"--windowed"};
+  args.insert(args.end(), scene.begin(), scene.end());
+  GameProcess game(f.dir, args, {"DISPLAY=" + VirtualDisplay::get().name(), "SDL_AUDIODRIVER=dummy"}, binary);
+  if (!game.started()) return std::nullopt;
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  std::optional<double> before = cpuSeconds(game.pid());
+  Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  std::optional<double> after = cpuSeconds(game.pid());
+  double seconds = msSince(start) / 1000;
+  kill(game.pid(), SIGTERM);
+  game.wait();
+  if (!before || !after) return std::nullopt;
+  return 100 * (*after - *before) / seconds;
+}
+
+// Resting in a scene in a window: the share of a core, and with DIG_BENCH_REFERENCE=BINARY that of
+// another build run in turn beside it. Each run takes 25 s, so only with DIG_BENCH_WINDOW_REST=1.
+void resting(benchmark::State& state, const std::vector<std::string>& scene) {
+  if (!std::getenv("DIG_BENCH_WINDOW_REST")) {
+    state.SkipWithError("set DIG_BENCH_WINDOW_REST=1 to measure a window at rest (25 s a run)");
+    return;
+  }
+  if (VirtualDisplay::get().name().empty()) {
+    state.SkipWithError("no virtual display: Xvfb could not be started");
+    return;
+  }
+  const char* reference = std::getenv("DIG_BENCH_REFERENCE");
+  std::vector<double> shares, references;
+  for (auto _ : state) {
+    for (const char* binary : {DIG_BINARY, reference}) {
+      if (!binary) continue;
+      std::optional<double> share = restingShare(binary, scene);
+      if (!share) {
+        state.SkipWithError("the game did not run in the window");
+        return;
+      }
+      (binary == reference ? references : shares).push_back(*share);
+    }
+  }
+  auto range = [&](std::vector<double> v, const std::string& name) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    state.counters[name + "_min"] = v.front();
+    state.counters[name + "_median"] = v[v.size() / 2];
+    state.counters[name + "_max"] = v.back();
+  };
+  range(shares, "cpu_percent");
+  range(references, "reference_cpu_percent");
+}
+
+// The main menu at rest: only its ambient life moves.
+void BM_WindowRestingOnTheMenu(benchmark::State& state) { resting(state, {"--start", "MainScene"}); }
+// The wash waiting for its first tool.
+void BM_WindowWashWaiting(benchmark::State& state) {
+  resting(state, {"--start", "WashingScene", "--select", "1:1"});
+}
+BENCHMARK(BM_WindowRestingOnTheMenu)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WindowWashWaiting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The whole process from its start to its first frame, as a user waits for it, timed from outside.
 void BM_ProcessStartToFirstFrameCold(benchmark::State& state) { firstFrame(state, false, false); }
