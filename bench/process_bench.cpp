@@ -228,14 +228,7 @@ std::optional<double> restingShare(const std::string& binary, const std::vector<
 // Resting in a scene in a window: the share of a core, and with DIG_BENCH_REFERENCE=BINARY that of
 // another build run in turn beside it. Each run takes 25 s, so only with DIG_BENCH_WINDOW_REST=1.
 void resting(benchmark::State& state, const std::vector<std::string>& scene) {
-  if (!std::getenv("DIG_BENCH_WINDOW_REST")) {
-    state.SkipWithError("set DIG_BENCH_WINDOW_REST=1 to measure a window at rest (25 s a run)");
-    return;
-  }
-  if (VirtualDisplay::get().name().empty()) {
-    state.SkipWithError("no virtual display: Xvfb could not be started");
-    return;
-  }
+  if (!windowRunAsked(state, "DIG_BENCH_WINDOW_REST", "measure a window at rest (25 s a run)")) return;
   const char* reference = std::getenv("DIG_BENCH_REFERENCE");
   std::vector<double> shares, references;
   for (auto _ : state) {

@@ -126,14 +126,7 @@ BENCHMARK(BM_ProcessWholeGameAutoplay)->Unit(benchmark::kMillisecond)->Iteration
 // The whole game in a window on a virtual display, drawn by the software renderer at 1920 × 1080
 // and played six times faster than real time: eight and a half minutes, so only when asked for.
 void BM_WindowWholeGameAutoplay(benchmark::State& state) {
-  if (!std::getenv("DIG_BENCH_WINDOW_GAME")) {
-    state.SkipWithError("set DIG_BENCH_WINDOW_GAME=1 to play a whole game in a window (8.5 minutes)");
-    return;
-  }
-  if (VirtualDisplay::get().name().empty()) {
-    state.SkipWithError("no virtual display: Xvfb could not be started");
-    return;
-  }
+  if (!windowRunAsked(state, "DIG_BENCH_WINDOW_GAME", "play a whole game in a window (8.5 minutes)")) return;
   constexpr double kGameSeconds = 3000;  // the whole game and a little more
   runProcess(state, {"--autoplay", "--speed", "6", "--max-seconds", std::to_string(kGameSeconds)},
              kGameSeconds, VirtualDisplay::get().name());
@@ -179,14 +172,8 @@ std::vector<std::pair<double, std::string>> scenesOf(const fs::path& trace) {
 // Reports the worst frames after the first, each with its game time and scene, on standard error.
 // Three quarters of an hour, so only when asked for.
 void BM_WindowWholeGameFrames(benchmark::State& state) {
-  if (!std::getenv("DIG_BENCH_WINDOW_FRAMES")) {
-    state.SkipWithError("set DIG_BENCH_WINDOW_FRAMES=1 to play a whole game in a window at normal speed");
+  if (!windowRunAsked(state, "DIG_BENCH_WINDOW_FRAMES", "play a whole game in a window at normal speed"))
     return;
-  }
-  if (VirtualDisplay::get().name().empty()) {
-    state.SkipWithError("no virtual display: Xvfb could not be started");
-    return;
-  }
   // A shorter stretch of the game when asked for: its start holds the first site's arrival.
   double seconds =
       std::getenv("DIG_BENCH_GAME_SECONDS") ? std::atof(std::getenv("DIG_BENCH_GAME_SECONDS")) : 3000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,5 +69,19 @@ class VirtualDisplay {
   std::string name_;
   Display* display_ = nullptr;
 };
+
+// A long run in a window goes only when asked for by its variable, and only with a virtual display:
+// otherwise the benchmark is skipped, saying `why` it waits to be asked (`variable`=1 to ...).
+inline bool windowRunAsked(benchmark::State& state, const char* variable, const std::string& why) {
+  if (!std::getenv(variable)) {
+    state.SkipWithError(("set " + std::string(variable) + "=1 to " + why).c_str());
+    return false;
+  }
+  if (VirtualDisplay::get().name().empty()) {
+    state.SkipWithError("no virtual display: Xvfb could not be started");
+    return false;
+  }
+  return true;
+}
 
 }  // namespace dig::bench
