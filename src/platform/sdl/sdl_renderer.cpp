@@ -141,7 +141,6 @@ void SdlRenderer::draw(const DrawList& list) {
     if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
-  sprites_.prepare(spriteSizes(list, w, h));
   // A loading screen covers the whole scene it is shown over: what is under it isn't drawn. Past
   // the frame its scenery comes after its picture, and covers what lies there.
   std::size_t first = list.items.size();
