@@ -19,6 +19,7 @@
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services.h"
 #include "platform/world.h"
 #include "test_support.h"
 
@@ -432,6 +433,53 @@ TEST(PreloadTest, ASceneReadFromItsFileListsWhatItsFirstFrameDraws) {
           << it.sprite << " at " << pixels(it).first << " x " << pixels(it).second;
     }
   }
+}
+
+// What a renderer is told to draw ahead, kept.
+struct ExpectedLists : Renderer {
+  std::vector<DrawList> lists;
+  void draw(const DrawList&) override {}
+  bool screenshot(const DrawList&, const std::string&, std::string&) override { return false; }
+  void prefetch(const DrawList& list) override { lists.push_back(list); }
+};
+
+bool draws(const DrawList& list, const std::string& sprite) {
+  return std::any_of(list.items.begin(), list.items.end(), [&](auto& it) { return it.sprite == sprite; });
+}
+
+// As the job's loading screen comes up, the renderer is told what the wash will draw, for the
+// truck that worked; and when the window is made full screen, the scene's own list again, at the
+// new size.
+TEST(PreloadTest, TheLoadingScreenHandsOverTheNextScenesList) {
+  GameRun run("ConstructionScene", "1:1", {"--ads", "nofill"});
+  ExpectedLists renderer;
+  Preloader preload;
+  auto frames = [&](int n) {
+    for (int frame = 0; frame < n; ++frame) {
+      run.engine.stepFixed();
+      preload.frameDone(run.engine, renderer);
+    }
+  };
+  frames(3);
+  ASSERT_FALSE(renderer.lists.empty());
+  EXPECT_TRUE(draws(renderer.lists.back(), "site/furrows")) << "the job's own list";
+  size_t told = renderer.lists.size();
+  frames(3);
+  EXPECT_EQ(renderer.lists.size(), told) << "nothing new to tell";
+  run.engine.app().setScreen(1280, 720);
+  frames(1);
+  ASSERT_EQ(renderer.lists.size(), told + 1) << "a new screen size";
+  EXPECT_TRUE(draws(renderer.lists.back(), "site/furrows"));
+  // The loading screen comes 6 s after the second press and asks for the wash with it.
+  ASSERT_EQ(run.play("wait 1.5\ntap LandPlowing2.handle\nwait 6.5\ntap LandPlowing2.handle\nwait 5.5"), 0)
+      << run.message();
+  renderer.lists.clear();
+  for (int frame = 0; frame < 240 && run.engine.world().sceneName() == "ConstructionScene"; ++frame)
+    frames(1);
+  auto wash = std::find_if(renderer.lists.begin(), renderer.lists.end(),
+                           [](const DrawList& l) { return draws(l, "bg/washbay"); });
+  ASSERT_NE(wash, renderer.lists.end());
+  EXPECT_EQ(trucksWhole(*wash), std::set<std::string>{"plough"});
 }
 
 // A sprite copied opaque over the whole canvas hides what is under it, and only then: under a

@@ -108,8 +108,12 @@ DrawList scenePreloadList(Engine& engine, const std::string& scene) {
 
 void Preloader::frameDone(Engine& engine, Renderer& renderer) {
   if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
+  // A window made full screen wants every sprite at a new size.
+  const ScreenMapping& screen = engine.screen();
+  bool resized = screen.screenW != screenW_ || screen.screenH != screenH_;
+  screenW_ = screen.screenW, screenH_ = screen.screenH;
   // Once the scene's scripts have started, what they show is what the scene shows.
-  if (frames_++ == 1) renderer.prefetch(preloadList(engine.world().roots(), engine.screen()));
+  if (frames_++ == 1 || resized) renderer.prefetch(preloadList(engine.world().roots(), screen));
   if (std::string next = engine.app().takeExpectedScene();
       !next.empty() && next != engine.world().sceneName())
     renderer.prefetch(scenePreloadList(engine, next));

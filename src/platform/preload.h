@@ -24,8 +24,9 @@ DrawList preloadList(const std::vector<GameObject*>& roots, const ScreenMapping&
 DrawList scenePreloadList(Engine& engine, const std::string& scene);
 
 // Tells a renderer what to draw ahead, and gives it a few milliseconds after every frame for it:
-// a scene's own list once it has started, and the next scene's as soon as a loading screen asks
-// for it, so that what the loading screen hides is ready when the next scene comes.
+// a scene's own list once it has started (and again at a new screen size), and the next scene's as
+// soon as a loading screen asks for it, so that what the loading screen hides is ready when the
+// next scene comes.
 class Preloader {
  public:
   // Milliseconds after a frame for drawing ahead: with a frame's own few, well inside 1/60 s.
@@ -35,6 +36,7 @@ class Preloader {
  private:
   int loads_ = -1;
   int frames_ = 0;
+  int screenW_ = 0, screenH_ = 0;
 };
 
 }  // namespace dig
