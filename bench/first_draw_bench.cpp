@@ -11,6 +11,7 @@
 #include "game_run.h"
 #include "platform/draw.h"
 #include "platform/engine.h"
+#include "platform/preload.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/world.h"
 
@@ -36,7 +37,7 @@ std::string playDrawn(const char* scene, const char* select, const char* command
   if (err = setUpGame(engine, o); !err.empty()) return err;
   auto renderer = makeSoftwareRenderer(engine, 1920, 1080);
   if (!renderer) return "no renderer";
-  UpcomingSprites upcoming;
+  Preloader preload;
   // DIG_BENCH_NO_PREFETCH set: nothing is drawn ahead, for the figures it is compared with.
   bool prefetch = !std::getenv("DIG_BENCH_NO_PREFETCH");
   int nextFrames = 0;
@@ -45,8 +46,9 @@ std::string playDrawn(const char* scene, const char* select, const char* command
     engine.stepFixed();
     DrawList list = buildDrawList(engine);
     renderer->draw(list);
-    if (prefetch) upcoming.frameDone(engine, *renderer, std::move(list));
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Drawn ahead between frames, as a window does after presenting one.
+    if (prefetch) preload.frameDone(engine, *renderer);
     if (engine.world().sceneName() != scene) {
       if (nextFrames++ < 30) worst.next = std::max(worst.next, ms);
     } else if (engine.world().find("Loading")) {

@@ -13,11 +13,13 @@
 #include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/draw.h"
+#include "platform/preload.h"
 #include "platform/regular_file.h"
 #include "platform/sdl/mesh.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services.h"
 #include "platform/world.h"
 #include "test_support.h"
 
@@ -68,11 +70,14 @@ struct SdlRendererTest : ::testing::Test {
   }
   std::optional<std::string> oldCache;
 
-  // `prefetched`: the renderer is told beforehand to expect this list.
+  // `prefetched`: the renderer has drawn this list ahead beforehand.
   Picture shoot(const DrawList& list, int w = 384, int h = 216, const DrawList* prefetched = nullptr) {
     auto renderer = makeSoftwareRenderer(engine, w, h);
     if (!renderer) throw std::runtime_error("no software renderer");
-    if (prefetched) dynamic_cast<sdl::SdlRenderer&>(*renderer).prefetch(*prefetched);
+    if (prefetched) {
+      renderer->prefetch(*prefetched);
+      renderer->drawAhead(1e6);
+    }
     std::string file = dir + "/shot.png", error;
     if (!renderer->screenshot(list, file, error)) throw std::runtime_error(error);
     auto pic = sdl::readPicture(file);
@@ -316,13 +321,13 @@ TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
 // While the old house stands whole, its first crack is drawn ahead at the size the blow shows it
 // at, and the frame that shows it looks exactly as it would have; the other jobs' panels, hidden
 // beside the shown one, are not drawn ahead.
-TEST(UpcomingSpritesTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
+TEST(PreloadTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
   std::optional<std::string> oldCache;
   if (const char* old = getenv("XDG_CACHE_HOME")) oldCache = old;
   setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
   GameRun run("ConstructionScene", "3:11");
   ASSERT_EQ(run.play("wait 2.5"), 0);
-  DrawList upcoming = upcomingDrawList(run.engine);
+  DrawList upcoming = preloadList(run.engine.world().roots(), run.engine.screen());
   auto listed = [](const DrawList& list, const std::string& sprite) {
     auto it = std::find_if(list.items.begin(), list.items.end(),
                            [&](const DrawItem& i) { return i.sprite == sprite; });
@@ -335,6 +340,7 @@ TEST(UpcomingSpritesTest, AHiddenPartDrawnAheadShowsAsItWouldHaveBeenDrawn) {
                             plain = makeSoftwareRenderer(run.engine, 480, 270);
   for (Renderer* r : {drawnAhead.get(), plain.get()}) r->draw(buildDrawList(run.engine));
   drawnAhead->prefetch(upcoming);
+  drawnAhead->drawAhead(1e6);
   ASSERT_EQ(run.play("tap DemolishHouse2.handle\nwait 1.2"), 0);
   auto shown = listed(buildDrawList(run.engine), "site/old_house_crack1");
   ASSERT_TRUE(shown);
@@ -362,20 +368,74 @@ std::set<std::string> trucksWhole(const DrawList& list) {
   return trucks;
 }
 
-// The tipper that drives across the loading screen is drawn whole in every scene.
-const std::set<std::string> kBuiltAndLoading{"plough", "tipper"};
-
-// The workshop has a fuelling lane for every truck; only the lane of the truck being built is drawn
-// ahead, while it is built and while it is fuelled.
-TEST(UpcomingSpritesTest, TheWorkshopDrawsAheadOnlyTheTruckBeingBuilt) {
+// The workshop has a fuelling lane for every truck; only the truck being built is drawn ahead,
+// while it is built and while it is fuelled, and the tipper that drives across the loading screen.
+TEST(PreloadTest, TheWorkshopDrawsAheadOnlyTheTruckBeingBuilt) {
   GameRun run("AssemblingScene", "1:1", {"--ads", "nofill"});
   for (const char* play : {"wait 0.5", "tap Workshop/AssemblingPanel/Next\nwait 8"}) {
     ASSERT_EQ(run.play(play), 0) << run.message();
-    EXPECT_EQ(trucksWhole(upcomingDrawList(run.engine)), kBuiltAndLoading) << play;
+    EXPECT_EQ(trucksWhole(preloadList(run.engine.world().roots(), run.engine.screen())),
+              (std::set<std::string>{"plough", "tipper"}))
+        << play;
   }
 }
 
-// What a renderer is told to expect, kept.
+// Read from its file before it loads, as a loading screen asks for it, a scene's preload list
+// holds the truck of the sub-level (its director's choice; in the workshop the loading screen's
+// tipper beside it),
+// the job panel of the sub-level and none of the others, and every sprite its first frame then
+// draws, at the size it draws it.
+TEST(PreloadTest, ASceneReadFromItsFileListsWhatItsFirstFrameDraws) {
+  struct Case {
+    const char* scene;
+    const char* select;
+    std::set<std::string> trucks;
+    const char* listed;     // a sprite of the sub-level's own content
+    const char* notListed;  // one of another sub-level's
+  };
+  const Case cases[] = {
+      {"WashingScene", "1:2", {"loader"}, nullptr, nullptr},
+      {"WashingScene", "3:11", {"demolition"}, nullptr, nullptr},
+      {"AssemblingScene", "1:3", {"digger", "tipper"}, nullptr, nullptr},
+      {"ConstructionScene", "3:11", {}, "site/old_house", "garden/grass_roll"},
+      {"MainScene", "", {}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.select);
+    GameRun run("HouseSelectionScene", c.select, {"--ads", "nofill"});
+    DrawList ahead = scenePreloadList(run.engine, c.scene);
+    ASSERT_FALSE(ahead.items.empty());
+    auto has = [&](const std::string& sprite) {
+      return std::any_of(ahead.items.begin(), ahead.items.end(),
+                         [&](const DrawItem& it) { return it.sprite == sprite; });
+    };
+    if (!c.trucks.empty()) {
+      EXPECT_EQ(trucksWhole(ahead), c.trucks);
+    }
+    if (c.listed) {
+      EXPECT_TRUE(has(c.listed));
+    }
+    if (c.notListed) {
+      EXPECT_FALSE(has(c.notListed));
+    }
+    ASSERT_EQ(run.engine.world().loadNow(c.scene), "");
+    run.engine.stepFixed();
+    Affine toScreen = sdl::canvasToScreen(run.engine.screen());
+    auto pixels = [&](const DrawItem& it) {
+      Vec2 size = sdl::mappedSize(toScreen * it.transform, it.local);
+      return std::pair{std::lround(size.x), std::lround(size.y)};
+    };
+    std::set<std::pair<std::string, std::pair<long, long>>> listed;
+    for (const DrawItem& it : ahead.items) listed.insert({it.sprite, pixels(it)});
+    for (const DrawItem& it : buildDrawList(run.engine).items) {
+      if (it.kind != DrawItem::Kind::Sprite) continue;
+      EXPECT_TRUE(listed.count({it.sprite, pixels(it)}))
+          << it.sprite << " at " << pixels(it).first << " x " << pixels(it).second;
+    }
+  }
+}
+
+// What a renderer is told to draw ahead, kept.
 struct ExpectedLists : Renderer {
   std::vector<DrawList> lists;
   void draw(const DrawList&) override {}
@@ -383,27 +443,43 @@ struct ExpectedLists : Renderer {
   void prefetch(const DrawList& list) override { lists.push_back(list); }
 };
 
-// The wash is drawn ahead for the truck that worked on the site, although the loading screen that
-// comes up as the wash is asked for has a tipper driving across it.
-TEST(UpcomingSpritesTest, TheWashIsDrawnAheadForTheTruckThatWorked) {
+bool draws(const DrawList& list, const std::string& sprite) {
+  return std::any_of(list.items.begin(), list.items.end(), [&](auto& it) { return it.sprite == sprite; });
+}
+
+// As the job's loading screen comes up, the renderer is told what the wash will draw, for the
+// truck that worked; and when the window is made full screen, the scene's own list again, at the
+// new size.
+TEST(PreloadTest, TheLoadingScreenHandsOverTheNextScenesList) {
   GameRun run("ConstructionScene", "1:1", {"--ads", "nofill"});
+  ExpectedLists renderer;
+  Preloader preload;
+  auto frames = [&](int n) {
+    for (int frame = 0; frame < n; ++frame) {
+      run.engine.stepFixed();
+      preload.frameDone(run.engine, renderer);
+    }
+  };
+  frames(3);
+  ASSERT_FALSE(renderer.lists.empty());
+  EXPECT_TRUE(draws(renderer.lists.back(), "site/furrows")) << "the job's own list";
+  size_t told = renderer.lists.size();
+  frames(3);
+  EXPECT_EQ(renderer.lists.size(), told) << "nothing new to tell";
+  run.engine.app().setScreen(1280, 720);
+  frames(1);
+  ASSERT_EQ(renderer.lists.size(), told + 1) << "a new screen size";
+  EXPECT_TRUE(draws(renderer.lists.back(), "site/furrows"));
   // The loading screen comes 6 s after the second press and asks for the wash with it.
   ASSERT_EQ(run.play("wait 1.5\ntap LandPlowing2.handle\nwait 6.5\ntap LandPlowing2.handle\nwait 5.5"), 0)
       << run.message();
-  ExpectedLists renderer;
-  UpcomingSprites upcoming;
-  const std::string loading = "ConstructionScene";
-  for (int frame = 0; frame < 240 && run.engine.world().sceneName() == loading; ++frame) {
-    run.engine.stepFixed();
-    upcoming.frameDone(run.engine, renderer, buildDrawList(run.engine));
-    // The wash is read on a thread of its own meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  auto wash = std::find_if(renderer.lists.begin(), renderer.lists.end(), [](const DrawList& l) {
-    return std::any_of(l.items.begin(), l.items.end(), [](auto& it) { return it.sprite == "bg/washbay"; });
-  });
+  renderer.lists.clear();
+  for (int frame = 0; frame < 240 && run.engine.world().sceneName() == "ConstructionScene"; ++frame)
+    frames(1);
+  auto wash = std::find_if(renderer.lists.begin(), renderer.lists.end(),
+                           [](const DrawList& l) { return draws(l, "bg/washbay"); });
   ASSERT_NE(wash, renderer.lists.end());
-  EXPECT_EQ(trucksWhole(*wash), kBuiltAndLoading);
+  EXPECT_EQ(trucksWhole(*wash), std::set<std::string>{"plough"});
 }
 
 // A sprite copied opaque over the whole canvas hides what is under it, and only then: under a
@@ -461,6 +537,57 @@ TEST_F(SdlRendererTest, SpritesLetGoOverTheBudgetAreDrawnAgainTheSame) {
   auto again = sdl::readPicture(file);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->argb, plain.argb);
+}
+
+// The textures are one cache of eight screenfuls: over it, the ones drawn longest ago go first,
+// whatever order they came in. A list drawn ahead takes the room of what was drawn before it came,
+// never of its own textures nor of what frames drew since; what finds no room waits.
+TEST_F(SdlRendererTest, TexturesOverTheBudgetGoLeastRecentlyDrawnFirst) {
+  for (int k = 1; k <= 18; ++k)
+    writeFile(dir + "/assets/sprites/test/screen" + std::to_string(k) + ".svg", kHalvesSvg);
+  auto made = makeSoftwareRenderer(engine, 384, 216);
+  ASSERT_TRUE(made);
+  auto& renderer = dynamic_cast<sdl::SdlRenderer&>(*made);
+  auto screenful = [&](int k) {
+    DrawList list;
+    list.clear = kClear;
+    list.items.push_back(sprite({-960, -540, 1920, 1080}));
+    list.items.back().sprite = "test/screen" + std::to_string(k);
+    return list;
+  };
+  const std::size_t budget = 8u * 384 * 216 * 4;
+  struct Step {
+    const char* what;
+    std::vector<int> drawn, ahead;
+    std::vector<int> held, gone;
+  };
+  const Step steps[] = {
+      {"eight screens fill the budget", {1, 2, 3, 4, 5, 6, 7, 8}, {}, {1, 2, 3, 4, 5, 6, 7, 8}, {}},
+      {"the first drawn again", {1}, {}, {1, 2, 3, 4, 5, 6, 7, 8}, {}},
+      {"a ninth lets the three drawn longest ago go", {9}, {}, {1, 5, 6, 7, 8, 9}, {2, 3, 4}},
+      {"nine listed ahead: room for eight, taken from the screens drawn before",
+       {},
+       {10, 11, 12, 13, 14, 15, 16, 17, 18},
+       {10, 11, 12, 13, 14, 15, 16, 17},
+       {1, 5, 6, 7, 8, 9, 18}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (int k : step.drawn) renderer.draw(screenful(k));
+    if (!step.ahead.empty()) {
+      DrawList ahead;
+      for (int k : step.ahead) ahead.items.push_back(screenful(k).items[0]);
+      renderer.prefetch(ahead);
+      renderer.drawAhead(1e6);
+    }
+    std::vector<int> all(step.held);
+    all.insert(all.end(), step.gone.begin(), step.gone.end());
+    std::vector<int> got;
+    for (int k : all)
+      if (renderer.sprites().holds("test/screen" + std::to_string(k), 384, 216)) got.push_back(k);
+    EXPECT_EQ(got, step.held);
+    EXPECT_LE(renderer.sprites().bytes(), budget);
+  }
 }
 
 // A sprite that swells a little in a pulse goes on with the texture it was first drawn with; one

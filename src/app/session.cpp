@@ -63,7 +63,6 @@ std::string setUpSession(Engine& engine, const Options& o) {
 
 int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* autoplay, KeyGuide* keys) {
   std::unique_ptr<Renderer> renderer;
-  UpcomingSprites upcoming;
   if (player)
     player->setRendererMaker([&] {
       if (!renderer)
@@ -79,7 +78,6 @@ int runHeadless(Engine& engine, const Options& o, Player* player, Autoplay* auto
     if (autoplay && !autoplay->betweenFrames()) return autoplay->exitCode();
     if (engine.time() + 1e-9 >= maxSeconds) return 0;
     engine.stepFixed();
-    if (renderer) upcoming.frameDone(engine, *renderer);
   }
 }
 

@@ -10,37 +10,46 @@
 namespace dig {
 
 void ConstructionManager2::declare(Fields& f) {
-  f.field("constructionPanel", &constructionPanel);
-  f.field("house1", &house1);
-  f.field("house2", &house2);
-  f.field("house3", &house3);
-  f.field("house4", &house4);
+  f.choices("constructionPanel", &constructionPanel);
+  f.choices("house1", &house1);
+  f.choices("house2", &house2);
+  f.choices("house3", &house3);
+  f.choices("house4", &house4);
   f.component("levelComplete", levelComplete);
   f.component("taskComplete", taskComplete);
   f.component("landingDust", landingDust);
-  f.field("surroundings", &surroundings);
+  f.choices("surroundings", &surroundings);
   f.method("homeClick", [this] { homeClick(); });
   f.method("OnClickNext", [this] { OnClickNext(); });
 }
 
-void ConstructionManager2::start() {
+std::vector<GameObject*> ConstructionManager2::shownAtStart() const {
   using S = SelectionManager2;
+  std::vector<GameObject*> shown;
+  auto show = [&](const std::vector<GameObject*>& list, int i) {
+    if (GameObject* o = item(list, i)) shown.push_back(o);
+  };
   // The house's own place, the same through all its jobs; with no house picked there is none.
   const bool house[] = {S::isHouse1, S::isHouse2, S::isHouse3, S::isHouse4};
   for (int h = 0; h < 4; ++h)
-    if (house[h]) showItem(surroundings, h);
+    if (house[h]) show(surroundings, h);
   // Each test stands on its own and only ever shows.
   int n = S::sceneNum;
-  if (n == 1) showItem(constructionPanel, 0);
-  if (n >= 2 && n <= 6) showItem(constructionPanel, n);
-  if (n == 10) showItem(constructionPanel, 1);
-  if (n == 11) showItem(constructionPanel, 7);
+  if (n == 1) show(constructionPanel, 0);
+  if (n >= 2 && n <= 6) show(constructionPanel, n);
+  if (n == 10) show(constructionPanel, 1);
+  if (n == 11) show(constructionPanel, 7);
   if (n >= 7 && n <= 9) {
-    if (S::isHouse1) showItem(house1, n - 7);
-    if (S::isHouse2) showItem(house2, n - 7);
-    if (S::isHouse3) showItem(house3, n - 7);
-    if (S::isHouse4) showItem(house4, n - 7);
+    if (S::isHouse1) show(house1, n - 7);
+    if (S::isHouse2) show(house2, n - 7);
+    if (S::isHouse3) show(house3, n - 7);
+    if (S::isHouse4) show(house4, n - 7);
   }
+  return shown;
+}
+
+void ConstructionManager2::start() {
+  for (GameObject* shown : shownAtStart()) shown->setActive(true);
   instance = this;
   if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();
 }

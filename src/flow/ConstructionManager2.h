@@ -26,6 +26,7 @@ class ConstructionManager2 : public Script {
   static inline Weak<ConstructionManager2> instance;
 
   void declare(Fields& f) override;
+  std::vector<GameObject*> shownAtStart() const override;
   void start() override;
   void homeClick();
   void OnClickNext();

@@ -39,9 +39,11 @@ class Renderer {
   virtual void draw(const DrawList& list) = 0;
   // Draws the list into a PNG file; false with a message when it can't.
   virtual bool screenshot(const DrawList& list, const std::string& file, std::string& error) = 0;
-  // What frames to come are likely to draw, so that a renderer may get its pictures ready ahead;
-  // it changes no frame's picture.
+  // What frames to come will draw, in the order to get it ready, taking the place of the list
+  // before; it changes no frame's picture.
   virtual void prefetch(const DrawList& /*list*/) {}
+  // Gets ready some of what was listed ahead, for about `milliseconds`, between frames.
+  virtual void drawAhead(double /*milliseconds*/) {}
 };
 
 // The sound side of a back end. Sources are small integers; clips are names under assets/sounds.

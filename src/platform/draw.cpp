@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
-#include <thread>
 #include <utility>
 
 #include "platform/assets.h"
@@ -11,7 +9,6 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/keys.h"
-#include "platform/scene_preview.h"
 #include "platform/script.h"
 #include "platform/services.h"
 #include "platform/world.h"
@@ -42,11 +39,11 @@ Rect canvasBounds(const GameObject& o) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Scenery past the frame is left out where the screen shows nothing of it.
+}  // namespace
+
 bool shownOn(const GameObject& o, const Image& img, const ScreenMapping& screen) {
   return !img.beyondFrame() || !onlyInFrame(canvasBounds(o), screen);
 }
-}  // namespace
 
 void visitDrawn(const World& world,
                 const std::function<void(GameObject&, const std::vector<GameObject*>&)>& f) {
@@ -62,176 +59,6 @@ bool containsCanvasPoint(const GameObject& o, Vec2 canvas) {
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return false;
   Vec2 local = m.inverse().apply(canvas);
   return r->contains(local);
-}
-
-namespace {
-// Sub-scenes of their own (no picture, children of their own), one or more of them shown: the
-// hidden ones are the choices not taken.
-bool alternatives(const GameObject& parent) {
-  for (auto& c : parent.children())
-    if (c->childCount() == 0 || c->get<Image>()) return false;
-  return parent.childCount() > 1;
-}
-bool choices(const GameObject& parent) {
-  return alternatives(parent) && std::any_of(parent.children().begin(), parent.children().end(),
-                                             [](auto& c) { return c->activeSelf(); });
-}
-// How many of the sprites `drawn` the object and its children draw.
-int sharedSprites(const GameObject& o, const std::set<std::string>& drawn) {
-  auto* img = o.get<Image>();
-  int n = img && drawn.count(img->sprite()) ? 1 : 0;
-  for (auto& c : o.children()) n += sharedSprites(*c, drawn);
-  return n;
-}
-// Of a set of choices, the one that draws most of the sprites `drawn`; null when none draws any.
-const GameObject* likeliest(const GameObject& parent, const std::set<std::string>& drawn) {
-  const GameObject* pick = nullptr;
-  int most = 0;
-  for (auto& c : parent.children())
-    if (int n = sharedSprites(*c, drawn); n > most) most = n, pick = c.get();
-  return pick;
-}
-bool drawsNow(const GameObject& o) {
-  if (!o.activeInHierarchy()) return false;
-  if (auto* img = o.get<Image>(); img && img->enabled() && !img->sprite().empty()) return true;
-  return std::any_of(o.children().begin(), o.children().end(), [](auto& c) { return drawsNow(*c); });
-}
-// Choices all shown, whose pictures of their own may be hidden (a lane for each truck, and one
-// truck fuelled in it).
-bool allShown(const GameObject& parent) {
-  return alternatives(parent) && std::all_of(parent.children().begin(), parent.children().end(),
-                                             [](auto& c) { return c->activeSelf(); });
-}
-
-struct Upcoming {
-  ScreenMapping screen;
-  float pixels;  // per canvas unit
-  DrawList list;
-  const std::set<std::string>* drawn = nullptr;  // the sprites drawn now, when known
-  bool withParticles = true;
-
-  void sprite(const std::string& name, const Affine& transform, Rect local) {
-    DrawItem it;
-    it.sprite = name;
-    it.transform = transform;
-    it.local = local;
-    list.items.push_back(std::move(it));
-  }
-  // A particle is drawn at any whole number of pixels from its end size to its start size, and from
-  // a texture up to a quarter larger.
-  void particles(const ParticleEffect& p) {
-    if (pixels <= 0) return;
-    const ParticleSettings& s = p.settings;
-    int lo = static_cast<int>(std::floor(std::min(s.sizeStart, s.sizeEnd) * pixels));
-    int hi = static_cast<int>(std::ceil(std::max(s.sizeStart, s.sizeEnd) * pixels * 1.25f));
-    for (const std::string& name : s.sprites)
-      for (int px = std::max(lo, 1); px <= hi; ++px) {
-        float side = px / pixels;
-        sprite(name, {}, {-side / 2, -side / 2, side, side});
-      }
-  }
-  void object(GameObject& o, bool scripted) {
-    if (!scripted && !o.activeInHierarchy()) return;
-    scripted = scripted || (o.activeInHierarchy() && o.get<Script>());
-    if (withParticles)
-      for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
-    if (auto* img = o.get<Image>(); img && scripted && !img->sprite().empty() && shownOn(o, *img, screen))
-      if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
-    bool skipHidden = choices(o);
-    // Of choices all shown, those that draw are the ones taken. When none draws yet, the one that
-    // shares most with what is drawn now is (the truck built is the one fuelled); when none shares
-    // anything, any of them may come.
-    const GameObject* pick = nullptr;
-    bool drawingOnly = false;
-    if (scripted && allShown(o)) {
-      drawingOnly =
-          std::any_of(o.children().begin(), o.children().end(), [](auto& c) { return drawsNow(*c); });
-      if (!drawingOnly && drawn) pick = likeliest(o, *drawn);
-    }
-    for (auto& c : o.children()) {
-      bool taken = pick ? c.get() == pick : drawingOnly ? drawsNow(*c) : !skipHidden || c->activeSelf();
-      if (taken) object(*c, scripted);
-    }
-  }
-  // Objects not yet in a world: shown as their scene file leaves them. Of a set of choices none of
-  // which the file shows, the one that draws most of what is drawn now is taken as shown (the truck
-  // that just worked is the one washed).
-  void authored(GameObject& o, const std::set<std::string>& drawn, bool chosen = false) {
-    if (!o.activeSelf() && !chosen) return;
-    for (ParticleEffect* p : o.getAll<ParticleEffect>()) particles(*p);
-    if (auto* img = o.get<Image>();
-        img && img->enabled() && !img->sprite().empty() && shownOn(o, *img, screen))
-      if (auto rect = o.localRect()) sprite(img->sprite(), o.worldMatrix(), *rect);
-    const GameObject* pick = alternatives(o) && !choices(o) ? likeliest(o, drawn) : nullptr;
-    for (auto& c : o.children()) authored(*c, drawn, c.get() == pick);
-  }
-};
-
-std::set<std::string> spritesOf(const DrawList& list) {
-  std::set<std::string> drawn;
-  for (const DrawItem& it : list.items)
-    if (it.kind == DrawItem::Kind::Sprite) drawn.insert(it.sprite);
-  return drawn;
-}
-
-// `now`: what the frame draws.
-DrawList upcoming(Engine& engine, const DrawList& now, bool withParticles) {
-  std::set<std::string> drawn = spritesOf(now);
-  Upcoming up{engine.screen(), engine.screen().scale(), {}, &drawn, withParticles};
-  for (GameObject* r : engine.world().roots()) up.object(*r, false);
-  return std::move(up.list);
-}
-
-// Up to a quarter of the canvas.
-bool small(const DrawItem& it) {
-  const Affine& m = it.transform;
-  return std::fabs(m.a * m.d - m.b * m.c) * it.local.w * it.local.h <= 1920.f * 1080.f / 4;
-}
-}  // namespace
-
-DrawList upcomingDrawList(Engine& engine) { return upcoming(engine, buildDrawList(engine), true); }
-
-DrawList authoredDrawList(const std::vector<std::unique_ptr<GameObject>>& roots, ScreenMapping screen,
-                          const std::set<std::string>& drawn) {
-  Upcoming up{screen, screen.scale(), {}};
-  for (auto& r : roots) up.authored(*r, drawn);
-  return std::move(up.list);
-}
-
-UpcomingSprites::UpcomingSprites() = default;
-UpcomingSprites::~UpcomingSprites() = default;
-
-void UpcomingSprites::frameDone(Engine& engine, Renderer& renderer, std::optional<DrawList> drawn) {
-  std::optional<DrawList> before = std::exchange(lastDrawn_, std::move(drawn));
-  // What this frame draws: as drawn when it was, else built once when asked for.
-  std::optional<DrawList> built;
-  auto now = [&]() -> const DrawList& {
-    if (lastDrawn_) return *lastDrawn_;
-    if (!built) built = buildDrawList(engine);
-    return *built;
-  };
-  if (int loads = engine.world().loadCount(); loads != loads_) loads_ = loads, frames_ = 0;
-  if (frames_++ == 1) renderer.prefetch(upcoming(engine, now(), true));
-  // With a single core (a browser without threads) nothing is read ahead.
-  if (std::string next = engine.app().takeExpectedScene();
-      !next.empty() && next != engine.world().sceneName() && std::thread::hardware_concurrency() > 1) {
-    // What the frame before showed: the loading screen that comes up as the next scene is asked
-    // for (a truck drives across it) tells nothing of what that scene will show.
-    next_ = std::make_unique<ScenePreview>(engine, next, spritesOf(before ? *before : buildDrawList(engine)));
-  }
-  if (!next_) return;
-  std::optional<DrawList> first = next_->ready();
-  if (!first) return;
-  // The loading screen that asked for the next scene covers this one from now on. Of what this scene
-  // had drawn ahead, what the loading screen itself may still show is kept (its bar, its dots); the
-  // particles at every size and the big pictures (a win's rays) go, and their room is the next
-  // scene's.
-  if (engine.world().sceneName() != next_->scene()) {
-    for (DrawItem& it : upcoming(engine, now(), false).items)
-      if (small(it)) first->items.push_back(std::move(it));
-    renderer.prefetch(*first);
-  }
-  next_.reset();
 }
 
 Vec2 AdLayout::close(Engine& engine) {

@@ -216,9 +216,14 @@ class GameObject {
   Lifetime lifetime_;
 };
 
+// Item i of a list of scene objects; null when there is no such item.
+inline GameObject* item(const std::vector<GameObject*>& list, int i) {
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : nullptr;
+}
+
 // Shows item i of a list of scene objects; nothing when there is no such item.
 inline void showItem(const std::vector<GameObject*>& list, int i) {
-  if (i >= 0 && i < static_cast<int>(list.size()) && list[i]) list[i]->setActive(true);
+  if (GameObject* o = item(list, i)) o->setActive(true);
 }
 
 }  // namespace dig

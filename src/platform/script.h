@@ -87,6 +87,9 @@ class Fields {
   virtual ~Fields() = default;
   virtual void field(const char* name, FieldRef ref) = 0;
   virtual void method(const char* /*name*/, Method /*m*/) {}
+  // A list the script shows one item of, or some, as it starts (the sub-level's job panel, its
+  // truck): read as any list is; of its items only those shown are drawn ahead.
+  virtual void choices(const char* name, std::vector<GameObject*>* list) { field(name, list); }
 
   template <class T>
   void component(const char* name, T*& ref) {
@@ -133,6 +136,9 @@ class Script : public Component {
   std::string typeName() const override { return className(); }
 
   virtual void declare(Fields& /*f*/) {}
+  // The items of its choices (Fields::choices) that the script shows as it starts, told before it
+  // starts: a scene about to be loaded draws them ahead.
+  virtual std::vector<GameObject*> shownAtStart() const { return {}; }
 
   // Lifecycle: created once at scene load, enabled each time it becomes effectively active,
   // start once on the first frame after the first activation, update every frame, disabled.

@@ -76,6 +76,11 @@ bool World::requestLoad(int buildIndex) {
   return true;
 }
 
+std::string World::buildFileOf(const std::string& name) const {
+  int index = buildIndexOf(name);
+  return index < 0 ? std::string() : buildFiles_[index];
+}
+
 std::string World::loadNow(const std::string& name) {
   int index = buildIndexOf(name);
   if (index < 0) return lastError_ = "scene \"" + name + "\" is not in the build list";

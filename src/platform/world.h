@@ -26,6 +26,8 @@ class World {
   std::string loadBuildList(const std::string& file);
   int buildIndexOf(const std::string& name) const;
   const std::vector<std::string>& buildNames() const { return buildNames_; }
+  // The file of a scene of the build list; empty when the list has no such scene.
+  std::string buildFileOf(const std::string& name) const;
 
   // Loads are deferred to the end of the frame; an unknown name is reported and changes nothing.
   bool requestLoad(const std::string& name);

@@ -7,15 +7,21 @@
 namespace dig {
 
 void AssemblingManager2::declare(Fields& f) {
-  f.field("truck", &truck);
-  f.field("Fueltruck", &Fueltruck);
+  f.choices("truck", &truck);
+  f.choices("Fueltruck", &Fueltruck);
 }
 
 // Only ever shows: every truck starts hidden, and a sub-level outside the plan shows none.
-void AssemblingManager2::start() {
+std::vector<GameObject*> AssemblingManager2::shownAtStart() const {
   int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
-  showItem(truck, i);
-  showItem(Fueltruck, i);
+  std::vector<GameObject*> shown;
+  for (const auto* list : {&truck, &Fueltruck})
+    if (GameObject* o = item(*list, i)) shown.push_back(o);
+  return shown;
+}
+
+void AssemblingManager2::start() {
+  for (GameObject* t : shownAtStart()) t->setActive(true);
   if (auto* s = SoundManager2::instance(engine())) s->StopAllLoops();
 }
 

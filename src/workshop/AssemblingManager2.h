@@ -17,6 +17,7 @@ class AssemblingManager2 : public Script {
   std::vector<GameObject*> Fueltruck;
 
   void declare(Fields& f) override;
+  std::vector<GameObject*> shownAtStart() const override;
   void start() override;
 };
 

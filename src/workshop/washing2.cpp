@@ -62,7 +62,7 @@ void washing2::declare(Fields& f) {
   f.component("taskParticle", taskParticle);
   f.component("levelParticle", levelParticle);
   f.field("truckSprite", &truckSprite);
-  f.field("truck", &truck);
+  f.choices("truck", &truck);
   f.field("dirt", &dirt);
   f.method("homeClick", [this] { homeClick(); });
 }
@@ -124,10 +124,15 @@ bool washing2::finishes(Tool t) {
   return true;
 }
 
+std::vector<GameObject*> washing2::shownAtStart() const {
+  GameObject* t = item(truck, SelectionManager2::truckIndex(SelectionManager2::sceneNum));
+  return t ? std::vector<GameObject*>{t} : std::vector<GameObject*>{};
+}
+
 void washing2::showTruck() {
   int i = SelectionManager2::truckIndex(SelectionManager2::sceneNum);
   if (i < 0) return;
-  showItem(truck, i);
+  for (GameObject* t : shownAtStart()) t->setActive(true);
   Image* picture = popUpTruck ? popUpTruck->get<Image>() : nullptr;
   if (picture && i < static_cast<int>(truckSprite.size())) {
     picture->setSprite(truckSprite[i].name);

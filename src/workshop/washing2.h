@@ -58,6 +58,7 @@ class washing2 : public Script {
   static inline Weak<washing2> instance;
 
   void declare(Fields& f) override;
+  std::vector<GameObject*> shownAtStart() const override;
   void start() override;
 
   void OnCompleteBlower() {

@@ -16,7 +16,7 @@
 namespace dig {
 
 namespace {
-// Threads drawing sprites ahead allocate while the first frame is drawn: the switch is atomic.
+// SDL's sound thread may allocate while the first frame is drawn: the switch is atomic.
 std::atomic<bool> largePages{false};
 
 void* advised(void* p, std::size_t size) {

@@ -172,7 +172,6 @@ void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas
   SDL_Rect canvas = snapped({tl.x, tl.y, br.x - tl.x, br.y - tl.y});
   const SDL_Rect screen{0, 0, w, h};
   sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
-  sprites_.prepare(spriteSizes(list, w, h));
   std::size_t first = firstShown(list, toScreen);
   std::vector<bool> borrowed(list.items.size());
   for (const SDL_Rect& area : areas) {

@@ -42,8 +42,10 @@ class SdlRenderer : public Renderer {
   ~SdlRenderer() override;
 
   void draw(const DrawList& list) override;
-  // Starts drawing the sprites that the list draws, on threads of their own, for frames to come.
+  // The sprites that the list draws, at their sizes, are made textures ahead, a few at a time.
   void prefetch(const DrawList& list) override;
+  void drawAhead(double milliseconds) override { sprites_.drawAhead(milliseconds); }
+  SpriteCache& sprites() { return sprites_; }
   bool screenshot(const DrawList& list, const std::string& file, std::string& error) override;
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 

@@ -24,6 +24,7 @@
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/prefs.h"
+#include "platform/preload.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/pointer.h"
@@ -269,14 +270,13 @@ class WindowRun {
       return false;
     }
     auto renderer = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
-    // The window shows the game's background at once; the first scene's sprites are drawn while
-    // the sound opens, which can take a tenth of a second.
+    // The window shows the game's background at once, before the sound opens, which can take a
+    // tenth of a second.
     SDL_ShowWindow(window_.get());
     renderer->draw(DrawList{});
     SDL_RenderPresent(sdlRenderer_);
     presented_ = SDL_GetPerformanceCounter();
     followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
-    renderer->prefetch(buildDrawList(engine_));
     shower_ = renderer.get();
     renderer_ = std::move(renderer);
     followContextLoss();
@@ -332,7 +332,7 @@ class WindowRun {
       frameLog_.presented(eventsStart, presented_, presented, engine_.time());
       presented_ = presented;
     }
-    upcoming_.frameDone(engine_, *renderer_, std::move(list));
+    preload_.frameDone(engine_, *renderer_);
     prefs_.frameDone();
 #ifndef __EMSCRIPTEN__
     // Only a present waits for the display.
@@ -425,7 +425,7 @@ class WindowRun {
   sdl::KeyRouter keys_;
   std::optional<WindowPause> pause_;
   PrefsKeeper prefs_{engine_.prefs()};
-  UpcomingSprites upcoming_;
+  Preloader preload_;
   FrameLog frameLog_;
   Uint64 last_ = 0, presented_ = 0;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/object.h"
+
+namespace dig {
+
+class Engine;
+
+// What a scene will draw soon, as its data says, each sprite at the size it would be drawn now:
+// first every picture shown (the scene's first frames), then every picture under a shown object
+// that carries a script (the parts that script shows, hides and fades as it plays) and the
+// particles' sprites at every size they pass through. Of a list a script chooses from
+// (Fields::choices), only the items shown or that the script shows as it starts count.
+DrawList preloadList(const std::vector<GameObject*>& roots, const ScreenMapping& screen);
+
+// The same for the scene of the build list named `scene`, as its file leaves it and its scripts
+// would start it: the file is read into objects of their own, and none of its scripts runs. Empty
+// when the scene can't be read (its load will say why).
+DrawList scenePreloadList(Engine& engine, const std::string& scene);
+
+// Tells a renderer what to draw ahead, and gives it a few milliseconds after every frame for it:
+// a scene's own list once it has started (and again at a new screen size), and the next scene's as
+// soon as a loading screen asks for it, so that what the loading screen hides is ready when the
+// next scene comes.
+class Preloader {
+ public:
+  // Milliseconds after a frame for drawing ahead: with a frame's own few, well inside 1/60 s.
+  static constexpr double kMillisecondsAFrame = 6;
+  void frameDone(Engine& engine, Renderer& renderer);
+
+ private:
+  int loads_ = -1;
+  int frames_ = 0;
+  int screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace dig
