@@ -118,6 +118,7 @@ SDL_Rect maskOf(const DrawItem& item, const Affine& toScreen) {
 
 void SdlRenderer::Release::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void SdlRenderer::Release::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+void SdlRenderer::Release::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Assets& assets,
                          std::optional<std::string> diskCacheDir)
@@ -416,7 +417,7 @@ void SdlRenderer::drawSprite(const DrawItem& item, const Affine& turned) {
     if (!tex) return;
     borrowed_ = tex->w != std::lround(size.x) || tex->h != std::lround(size.y);
   }
-  drawMesh(mesh, tex, item.color);
+  drawMesh(mesh, tex, item.color, tex ? &item.sprite : nullptr);
 }
 
 bool SdlRenderer::hidesCanvas(const DrawItem& item, const Affine& toScreen, const SDL_Rect& canvas) {
@@ -452,10 +453,10 @@ const Texture* SdlRenderer::textPicture(const DrawItem& item, const Affine& m, R
 void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
   Rect at;
   if (const Texture* tex = textPicture(item, m, at))
-    drawMesh(itemMesh(m, at, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a});
+    drawMesh(itemMesh(m, at, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a}, nullptr);
 }
 
-void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
+void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* sprite) {
   SDL_Renderer* r = renderer_.get();
   SDL_Color c = bytes(color);
   SDL_FRect area;
@@ -480,6 +481,18 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
   constexpr float kMaxTurnedEdge = 2048;
   Turned turned;
   if (tex && turnedQuad(mesh, kMaxTurnedEdge, turned)) {
+    // Mirrored at its own size and not turned (a truck facing the other way): a plain copy of its
+    // mirrored picture, in software, where turning is the dear part. A graphics device turns it for
+    // nothing, and may lose a picture drawn into a texture.
+    bool flipOnly = keepsPicture_ && sprite && turned.mirrored && turned.degrees == 180 &&
+                    int(turned.dst.w) == tex->w && int(turned.dst.h) == tex->h;
+    if (const Texture* m = flipOnly ? mirrored(*sprite, *tex) : nullptr) {
+      SDL_SetTextureBlendMode(m->texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(m->texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(m->texture, c.a);
+      SDL_RenderCopyF(r, m->texture, nullptr, &turned.dst);
+      return;
+    }
     SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
@@ -519,6 +532,29 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color) {
   }
   SDL_RenderGeometry(r, tex ? tex->texture : nullptr, v.data(), static_cast<int>(v.size()),
                      drawn.indices.data(), static_cast<int>(drawn.indices.size()));
+}
+
+const Texture* SdlRenderer::mirrored(const std::string& sprite, const Texture& tex) {
+  for (auto it = mirrors_.begin(); it != mirrors_.end(); ++it)
+    if (it->sprite == sprite && it->picture.w == tex.w && it->picture.h == tex.h) {
+      mirrors_.splice(mirrors_.begin(), mirrors_, it);
+      return &mirrors_.front().picture;
+    }
+  SDL_Renderer* r = renderer_.get();
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex.w, tex.h);
+  if (!t) return nullptr;
+  SDL_RenderFlush(r);
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, t);
+  SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex.texture, 255);
+  SDL_RenderCopyEx(r, tex.texture, nullptr, nullptr, 0, nullptr, SDL_FLIP_HORIZONTAL);
+  SDL_RenderFlush(r);
+  SDL_SetRenderTarget(r, before);
+  if (mirrors_.size() >= kMirrorsKept) mirrors_.pop_back();
+  mirrors_.push_front({sprite, std::unique_ptr<SDL_Texture, Release>(t), {t, tex.w, tex.h, 0, 0}});
+  return &mirrors_.front().picture;
 }
 
 void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {

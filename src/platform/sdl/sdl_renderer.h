@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,13 +83,17 @@ class SdlRenderer : public Renderer {
   void drawText(const DrawItem& item, const Affine& m);
   // A text item's picture and the rectangle it takes, in the item's own units; null when none.
   const Texture* textPicture(const DrawItem& item, const Affine& m, Rect& at);
-  void drawMesh(const Mesh& mesh, const Texture* tex, Color color);
+  // `sprite` names the texture's sprite, null for a text.
+  void drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* sprite);
+  // The sprite's picture mirrored left to right, made once; null when it can't be made.
+  const Texture* mirrored(const std::string& sprite, const Texture& tex);
   void copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque);
   bool clipTo(const DrawItem& item, const Affine& toScreen);
 
   struct Release {
     void operator()(SDL_Renderer* r) const;
     void operator()(SDL_Surface* s) const;
+    void operator()(SDL_Texture* t) const;
   };
   // Declared in the order they were made: the caches' textures go before their renderer, the
   // renderer before its surface, and the libraries last.
@@ -105,6 +110,14 @@ class SdlRenderer : public Renderer {
   // from one of its own; and how many frames running have redrawn them and nothing else.
   std::vector<SDL_Rect> unsettled_;
   int settling_ = 0;
+  // Mirrored pictures, the one drawn last first: a few sprites face the other way in a scene.
+  struct Mirror {
+    std::string sprite;
+    std::unique_ptr<SDL_Texture, Release> owned;
+    Texture picture;
+  };
+  static constexpr std::size_t kMirrorsKept = 4;
+  std::list<Mirror> mirrors_;
   bool borrowed_ = false;  // the item being drawn took a texture of another size
   Rect region_;            // the pixels being drawn: the screen, or a changed part of it
 };
