@@ -3,15 +3,10 @@
 #include <SDL.h>
 
 #include <array>
-#include <atomic>
-#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
 
-#ifndef __EMSCRIPTEN__
-#include <sys/mman.h>
-#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -77,30 +72,13 @@ class SpareBlocks {
 SpareBlocks spares;
 #endif
 
-// SDL's sound thread may allocate while the first frame is drawn: the switch is atomic.
-std::atomic<bool> largePages{false};
-
-void* advised(void* p, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kLargePage = 2u << 20;
-  if (!largePages.load(std::memory_order_relaxed)) return p;
-  // Only whole large pages inside the block can be given; the block stays an ordinary allocation.
-  auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
-  auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kLargePage - 1);
-  if (p && end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)size;
-#endif
-  return p;
-}
-
 void* largeMalloc(std::size_t size) {
 #if defined(__GLIBC__)
   if (void* p = spares.take(size)) return p;
 #endif
-  return advised(std::malloc(size), size);
+  return std::malloc(size);
 }
-void* largeCalloc(std::size_t n, std::size_t size) { return advised(std::calloc(n, size), n * size); }
+void* largeCalloc(std::size_t n, std::size_t size) { return std::calloc(n, size); }
 void* largeRealloc(void* p, std::size_t size) { return std::realloc(p, size); }
 void largeFree(void* p) {
 #if defined(__GLIBC__)
@@ -117,11 +95,8 @@ void useGameMemoryForSdl() {
   // are freed, after which they would stay in the arena of the thread that asked, held for later.
   mallopt(M_MMAP_THRESHOLD, kOwnMapping);
 #endif
-  largePages = true;
   SDL_SetMemoryFunctions(largeMalloc, largeCalloc, largeRealloc, largeFree);
 }
-
-void firstFrameDrawn() { largePages = false; }
 
 void giveBackFreedMemory() {
 #if defined(__GLIBC__)

@@ -8,7 +8,6 @@
 #include "platform/components.h"
 #include "platform/input.h"
 #include "platform/sdl/mesh.h"
-#include "platform/sdl/sdl_memory.h"
 
 namespace dig::sdl {
 
@@ -210,7 +209,6 @@ void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas
     if (borrowed[i] && !reach.empty()) unsettled_.push_back(reach[i]);
   sprites_.endFrame();
   texts_.endFrame();
-  if (!list.items.empty()) firstFrameDrawn();
 }
 
 namespace {
