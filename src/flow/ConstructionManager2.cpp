@@ -30,9 +30,7 @@ std::vector<GameObject*> ConstructionManager2::shownAtStart() const {
     if (GameObject* o = item(list, i)) shown.push_back(o);
   };
   // The house's own place, the same through all its jobs; with no house picked there is none.
-  const bool house[] = {S::isHouse1, S::isHouse2, S::isHouse3, S::isHouse4};
-  for (int h = 0; h < 4; ++h)
-    if (house[h]) show(surroundings, h);
+  show(surroundings, S::house() - 1);
   // Each test stands on its own and only ever shows.
   int n = S::sceneNum;
   if (n == 1) show(constructionPanel, 0);
