@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <map>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -204,6 +203,8 @@ class Builder : SceneValues {
   void component(GameObject& o, const ComponentPlan& c, const Where& w) {
     if (c.prototype) {
       Component& made = o.addComponent(c.prototype->clone());
+      // Only a button's plan holds bindings: the cast is asked of those alone.
+      if (c.bindings.empty()) return;
       if (auto* b = dynamic_cast<Button*>(&made))
         for (auto& bp : c.bindings) {
           auto* list = bp.list == BindingPlan::List::Click   ? &b->click
@@ -227,16 +228,19 @@ class Builder : SceneValues {
   Script* firstScript(const std::string& cls) {
     if (!firstScripts_) {
       firstScripts_.emplace();
-      std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        for (auto& c : o.components())
-          if (auto* s = dynamic_cast<Script*>(c.get())) firstScripts_->emplace(s->className(), s);
-        for (auto& ch : o.children()) walk(*ch);
-      };
-      for (GameObject* r : sceneRoots_) walk(*r);
+      for (GameObject* r : sceneRoots_) listFirstScripts(*r);
     }
     auto it = firstScripts_->find(cls);
     if (it != firstScripts_->end()) return it->second;
     return engine_.world().findScript(cls);
+  }
+
+  // A class's name is its own constant text: the map keeps a view of it, and a second script of a
+  // class already listed costs only the look-up.
+  void listFirstScripts(GameObject& o) {
+    for (auto& c : o.components())
+      if (auto* s = c->asScript()) firstScripts_->try_emplace(s->className(), s);
+    for (auto& ch : o.children()) listFirstScripts(*ch);
   }
 
   Binding binding(const json& given, const Where& w, const std::string& f) {
@@ -299,9 +303,13 @@ class Builder : SceneValues {
   class FieldReader : public Fields, SceneValues {
    public:
     FieldReader(Builder& b, const PendingScript& ps) : b_(b), ps_(ps) {}
-    std::set<std::string> declared;
+    // A script declares a few dozen fields at most: a list is looked through faster than a set is built.
+    std::vector<std::string_view> declared;
+    bool declares(std::string_view name) const {
+      return std::find(declared.begin(), declared.end(), name) != declared.end();
+    }
     void field(const char* name, FieldRef ref) override {
-      declared.insert(name);
+      declared.push_back(name);
       const FieldLayer* layer = nullptr;
       for (auto& l : ps_.layers)
         if (l.values->contains(name)) layer = &l;
@@ -314,19 +322,24 @@ class Builder : SceneValues {
     using Fields::method;
 
    private:
-    GameObject* object(const json& v, const Where& w, const std::string& f) {
+    // A list's entry is named f[index] in a message; the name is made only for one.
+    GameObject* object(const json& v, const Where& w, const std::string& f, size_t index = kWhole) {
       if (v.is_null()) return nullptr;
-      std::string p = string(v, w, f);
+      auto named = [&] { return index == kWhole ? f : f + "[" + std::to_string(index) + "]"; };
+      if (!v.is_string()) w.fail(named(), "expected a string");
+      const std::string& p = v.get_ref<const std::string&>();
       GameObject* o = w.doc->resolve(p);
-      if (!o) w.fail(f, "no object \"" + p + "\"");
+      if (!o) w.fail(named(), "no object \"" + p + "\"");
       return o;
     }
     std::vector<GameObject*> objects(const json& v, const Where& w, const std::string& f) {
       if (!v.is_array()) w.fail(f, "expected a list of object paths");
       std::vector<GameObject*> out;
-      for (size_t i = 0; i < v.size(); ++i) out.push_back(object(v[i], w, f + "[" + std::to_string(i) + "]"));
+      out.reserve(v.size());
+      for (size_t i = 0; i < v.size(); ++i) out.push_back(object(v[i], w, f, i));
       return out;
     }
+    static constexpr size_t kWhole = SIZE_MAX;
     void read(GameObject** r, const json& v, const Where& w, const std::string& f) { *r = object(v, w, f); }
     void read(std::vector<GameObject*>* r, const json& v, const Where& w, const std::string& f) {
       *r = objects(v, w, f);
@@ -429,7 +442,7 @@ class Builder : SceneValues {
       ps.script->declare(reader);
       for (auto& l : ps.layers)
         for (auto& [k, v] : l.values->items())
-          if (!reader.declared.count(k))
+          if (!reader.declares(k))
             l.where.fail(std::string(ps.script->className()) + "." + k, "no such field");
     }
     for (auto& pb : bindings_) *pb.target = bindingList(*pb.given, pb.where, pb.field);
@@ -440,7 +453,7 @@ class Builder : SceneValues {
   std::vector<GameObject*> sceneRoots_;
   std::vector<PendingScript> pendingScripts_;
   std::vector<PendingBinding> bindings_;
-  std::optional<std::map<std::string, Script*>> firstScripts_;
+  std::optional<std::map<std::string_view, Script*, std::less<>>> firstScripts_;
 };
 
 }  // namespace

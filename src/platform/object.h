@@ -18,15 +18,20 @@ class Script;
 
 // Every object and component carries a life token, so that a reference kept past the end of its
 // scene (a class-level instance, a late advertisement callback) reads as gone instead of dangling.
+// The token is made when the first reference asks for it: most of a scene's objects and components
+// are never referred to that way, and a scene built makes tens of thousands of them.
 class Lifetime {
  public:
-  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime() = default;
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
-  std::weak_ptr<char> token() const { return token_; }
+  std::weak_ptr<char> token() const {
+    if (!token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
 
  private:
-  std::shared_ptr<char> token_;
+  mutable std::shared_ptr<char> token_;
 };
 
 template <class T>
@@ -56,6 +61,9 @@ class Component {
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
   // The name the trace and dump use for this kind of component.
   virtual std::string typeName() const = 0;
+  // The component as a script, or none: asked of every component each time a scene is built or an
+  // object shown or hidden, where a cast down the hierarchy would cost many times more.
+  virtual Script* asScript() { return nullptr; }
 
   GameObject& object() const { return *object_; }
   Engine& engine() const;
@@ -187,7 +195,9 @@ class GameObject {
   // a cast walks the hierarchy. Every frame looks up components many times over.
   template <class T>
   static T* as(Component* c) {
-    if constexpr (std::is_final_v<T>)
+    if constexpr (std::is_same_v<T, Script>)
+      return c->asScript();
+    else if constexpr (std::is_final_v<T>)
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     else
       return dynamic_cast<T*>(c);

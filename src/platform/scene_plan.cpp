@@ -14,9 +14,7 @@ using nlohmann::json;
 GameObject* Doc::resolve(const std::string& path) const {
   if (prefabRoot) {
     if (path.empty() || path == ".") return prefabRoot;
-    std::vector<GameObject*> kids;
-    for (auto& c : prefabRoot->children()) kids.push_back(c.get());
-    return findByPath(kids, path);
+    return findBelow(*prefabRoot, path);
   }
   return findByPath(roots, path);
 }

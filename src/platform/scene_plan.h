@@ -16,6 +16,8 @@ namespace dig {
 class Assets;
 
 GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path);
+// The same among the children of parent.
+GameObject* findBelow(const GameObject& parent, const std::string& path);
 
 // A file being built into objects: its name for messages, and where its paths are resolved from.
 struct Doc {

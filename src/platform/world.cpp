@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
+#include "platform/scene_plan.h"
 #include "platform/script.h"
 #include "platform/sequence.h"
 #include "platform/trace.h"
@@ -173,16 +175,16 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::str
 void World::registerTree(GameObject& o) {
   for (auto& c : o.components_) {
     registerWalked(*c);
-    if (auto* a = dynamic_cast<AnimationController*>(c.get())) a->resolveTargets();
+    if (auto* a = GameObject::as<AnimationController>(c.get())) a->resolveTargets();
   }
   for (auto& ch : o.children_) registerTree(*ch);
 }
 
 void World::registerWalked(Component& c) {
-  if (auto* s = dynamic_cast<Script*>(&c)) {
+  if (auto* s = c.asScript()) {
     if (!s->updates()) return;
     c.walked_ = Component::Walked::Updates;
-  } else if (dynamic_cast<AnimationController*>(&c) || dynamic_cast<TweenAnimation*>(&c)) {
+  } else if (GameObject::as<AnimationController>(&c) || GameObject::as<TweenAnimation>(&c)) {
     c.walked_ = Component::Walked::Ticks;
   } else {
     return;
@@ -201,7 +203,7 @@ void World::listWalked(Component& c) {
 void World::awakeTree(GameObject& o, bool parentEffective) {
   o.effective_ = parentEffective && o.active_;
   for (size_t i = 0; i < o.components_.size(); ++i) {
-    if (auto* s = dynamic_cast<Script*>(o.components_[i].get())) {
+    if (auto* s = o.components_[i]->asScript()) {
       if (engine_.trace().on()) engine_.trace().script(*s);
       s->awoken_ = true;
       s->awake();
@@ -216,7 +218,7 @@ void World::notify(GameObject& o, bool on) {
     Component* c = o.components_[i].get();
     if (!c->enabled()) continue;
     if (on) listWalked(*c);
-    if (auto* s = dynamic_cast<Script*>(c)) {
+    if (auto* s = c->asScript()) {
       if (!s->awoken_) continue;
       if (on) {
         s->onEnable();
@@ -255,7 +257,7 @@ void World::activationChanged(GameObject& o) {
 
 void World::componentToggled(Component& c, bool on) {
   if (on) listWalked(c);
-  if (auto* s = dynamic_cast<Script*>(&c)) {
+  if (auto* s = c.asScript()) {
     if (!s->awoken_) return;
     if (on) {
       s->onEnable();
@@ -294,54 +296,53 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
 }
 
 // Splits "name[k]" into the name and k; a bare name is k = 0.
-std::pair<std::string, int> splitIndex(const std::string& seg) {
+std::pair<std::string_view, int> splitIndex(std::string_view seg) {
   if (seg.size() > 3 && seg.back() == ']') {
     size_t open = seg.rfind('[');
-    if (open != std::string::npos && open + 1 < seg.size() - 1) {
-      std::string digits = seg.substr(open + 1, seg.size() - open - 2);
+    if (open != std::string_view::npos && open + 1 < seg.size() - 1) {
+      std::string_view digits = seg.substr(open + 1, seg.size() - open - 2);
       double k = 0;
       // Beyond the index range it can't be an index: the segment is then taken as a plain name.
-      if (digits.find_first_not_of("0123456789") == std::string::npos &&
+      if (digits.find_first_not_of("0123456789") == std::string_view::npos &&
           readNumber(digits, ranges::index, k).empty())
         return {seg.substr(0, open), static_cast<int>(k)};
     }
   }
   return {seg, 0};
 }
+
+GameObject* pointer(GameObject* o) { return o; }
+GameObject* pointer(const std::unique_ptr<GameObject>& o) { return o.get(); }
+
+// Scene data resolves thousands of paths as a scene is built: a level is looked through where it
+// lies, and a segment is a view of the path, with nothing copied.
+template <class Level>
+GameObject* findSegment(const Level& level, std::string_view seg) {
+  auto [name, k] = splitIndex(seg);
+  int seen = 0;
+  for (auto& e : level)
+    if (pointer(e)->name() == name && seen++ == k) return pointer(e);
+  // A name that itself ends in [k] is taken literally when the indexed reading finds nothing.
+  for (auto& e : level)
+    if (pointer(e)->name() == seg) return pointer(e);
+  return nullptr;
+}
+
+template <class Level>
+GameObject* findFrom(const Level& level, std::string_view path) {
+  size_t slash = path.find('/');
+  GameObject* found = findSegment(level, path.substr(0, slash));
+  if (!found || slash == std::string_view::npos) return found;
+  return findFrom(found->children(), path.substr(slash + 1));
+}
 }  // namespace
 
 GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path) {
-  std::vector<GameObject*> level = roots;
-  GameObject* found = nullptr;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    auto [name, k] = splitIndex(seg);
-    found = nullptr;
-    int seen = 0;
-    for (GameObject* o : level) {
-      if (o->name() != name) continue;
-      if (seen++ == k) {
-        found = o;
-        break;
-      }
-    }
-    if (!found) {
-      // A name that itself ends in [k] is taken literally when the indexed reading finds nothing.
-      for (GameObject* o : level)
-        if (o->name() == seg) {
-          found = o;
-          break;
-        }
-    }
-    if (!found) return nullptr;
-    if (slash == std::string::npos) break;
-    level.clear();
-    for (auto& c : found->children()) level.push_back(c.get());
-    start = slash + 1;
-  }
-  return found;
+  return findFrom(roots, path);
+}
+
+GameObject* findBelow(const GameObject& parent, const std::string& path) {
+  return findFrom(parent.children(), path);
 }
 
 GameObject* World::find(const std::string& name) const {
@@ -358,7 +359,7 @@ Script* World::findScript(const std::string& className, bool includeInactive) co
     walk(*r, [&](GameObject& o) {
       if (found || o.doomed() || (!includeInactive && !o.activeInHierarchy())) return;
       for (auto& c : o.components())
-        if (auto* s = dynamic_cast<Script*>(c.get()); s && className == s->className()) {
+        if (auto* s = c->asScript(); s && className == s->className()) {
           found = s;
           return;
         }
