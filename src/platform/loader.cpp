@@ -90,17 +90,8 @@ struct PendingBinding {
 // read, then every reference and binding resolved once the whole scene stands.
 class Builder : SceneValues {
  public:
-  Builder(Engine& engine) : engine_(engine), planner_(engine.assets()) {}
+  Builder(Engine& engine) : engine_(engine) {}
 
-  std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& file) {
-    return buildScene(planner_.scene(file));
-  }
-
-  std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text, const std::string& file) {
-    return buildScene(planner_.sceneText(text, file));
-  }
-
- private:
   std::vector<std::unique_ptr<GameObject>> buildScene(const std::shared_ptr<const FilePlan>& plan) {
     Doc& doc = newDoc(plan->file);
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -113,6 +104,7 @@ class Builder : SceneValues {
     return roots;
   }
 
+ private:
   Doc& newDoc(const std::string& file) {
     docs_.push_back(std::make_unique<Doc>());
     docs_.back()->file = file;
@@ -448,7 +440,6 @@ class Builder : SceneValues {
     for (auto& pb : bindings_) *pb.target = bindingList(*pb.given, pb.where, pb.field);
   }
   Engine& engine_;
-  ScenePlanner planner_;
   std::vector<std::unique_ptr<Doc>> docs_;
   std::vector<GameObject*> sceneRoots_;
   std::vector<PendingScript> pendingScripts_;
@@ -461,7 +452,7 @@ class Builder : SceneValues {
 namespace {
 // The checks above should leave nothing else to throw; if one is missed, it is still a message.
 template <class Load>
-std::vector<std::unique_ptr<GameObject>> reporting(const std::string& file, Load load) {
+auto reporting(const std::string& file, Load load) -> decltype(load()) {
   try {
     return load();
   } catch (const LoadError&) {
@@ -473,12 +464,23 @@ std::vector<std::unique_ptr<GameObject>> reporting(const std::string& file, Load
 }  // namespace
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::load(const std::string& file) {
-  return reporting(file, [&] { return Builder(engine_).loadScene(file); });
+  return reporting(file,
+                   [&] { return Builder(engine_).buildScene(ScenePlanner(engine_.assets()).scene(file)); });
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::loadText(const std::string& text,
                                                                const std::string& file) {
-  return reporting(file, [&] { return Builder(engine_).loadSceneText(text, file); });
+  return reporting(file, [&] {
+    return Builder(engine_).buildScene(ScenePlanner(engine_.assets()).sceneText(text, file));
+  });
+}
+
+std::shared_ptr<const FilePlan> SceneReader::read(const std::string& file) {
+  return reporting(file, [&] { return ScenePlanner(engine_.assets()).scene(file); });
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::build(const std::shared_ptr<const FilePlan>& plan) {
+  return reporting(plan->file, [&] { return Builder(engine_).buildScene(plan); });
 }
 
 }  // namespace dig

@@ -14,6 +14,7 @@
 namespace dig {
 
 class Engine;
+struct FilePlan;
 
 // The first fault of a data file: the file, the object path, the field, and what is wrong.
 struct LoadError : std::runtime_error {
@@ -30,6 +31,10 @@ class SceneReader {
   std::vector<std::unique_ptr<GameObject>> load(const std::string& file);
   // The same from a scene's text; file names it in messages. Instanced files are read from disk.
   std::vector<std::unique_ptr<GameObject>> loadText(const std::string& text, const std::string& file);
+  // The two halves of load(): the file read and checked, then its objects built; the objects are
+  // the same whenever the plan is built.
+  std::shared_ptr<const FilePlan> read(const std::string& file);
+  std::vector<std::unique_ptr<GameObject>> build(const std::shared_ptr<const FilePlan>& plan);
 
  private:
   Engine& engine_;

@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
+#include "platform/scene_plan.h"
 #include "platform/script.h"
 #include "platform/script_registry.h"
 #include "platform/services.h"
@@ -97,7 +98,10 @@ DrawList scenePreloadList(Engine& engine, const std::string& scene) {
   side.assets().setRoot(engine.assets().root());
   side.scripts() = engine.scripts();
   try {
-    std::vector<std::unique_ptr<GameObject>> built = SceneReader(side).load(file);
+    // The read is the scene's own: its load builds from it.
+    std::shared_ptr<const FilePlan> plan = SceneReader(engine).read(file);
+    engine.world().keepReadAhead(scene, plan);
+    std::vector<std::unique_ptr<GameObject>> built = SceneReader(side).build(plan);
     std::vector<GameObject*> roots;
     for (auto& r : built) roots.push_back(r.get());
     return preloadList(roots, engine.screen());

@@ -15,6 +15,7 @@ namespace dig {
 class Engine;
 class Script;
 class Component;
+struct FilePlan;
 
 // The loaded scene, the objects kept alive across loads, and the build list.
 class World {
@@ -39,6 +40,9 @@ class World {
   // The same from a scene file's text (messages name it NAME.json).
   std::string loadText(const std::string& text, const std::string& name);
   bool loadPending() const { return pending_.has_value(); }
+  // The file of the scene a loading screen leads to, read while it shows: the scene's load builds
+  // from it instead of reading the file again. Any load lets it go.
+  void keepReadAhead(const std::string& name, std::shared_ptr<const FilePlan> plan);
   // Performs the deferred load and the deferred destroys; the engine calls it at the end of a frame.
   void endOfFrame();
   const std::string& sceneName() const { return sceneName_; }
@@ -102,6 +106,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> keptRoots_;
   std::string sceneName_;
   std::optional<std::string> pending_;
+  std::string readAheadName_;
+  std::shared_ptr<const FilePlan> readAhead_;
   std::vector<GameObject*> doomed_;
   std::vector<Weak<Script>> pendingStarts_;
   void listWalked(Component& c);
