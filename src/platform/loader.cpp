@@ -114,10 +114,9 @@ class Builder : SceneValues {
   // --- objects --------------------------------------------------------------------------------------
   std::unique_ptr<GameObject> build(const ObjectPlan& p, Doc& doc) {
     if (p.instance) return instance(p, doc);
-    Where w{&doc, p.path};
     auto o = std::make_unique<GameObject>(engine_, p.name);
     applyTransform(*o, p.transform);
-    for (auto& c : p.components) component(*o, c, w);
+    for (auto& c : p.components) component(*o, c, doc, p.path);
     if (p.fit) o->setSize(*p.fit);
     for (auto& c : p.children) o->addChild(build(c, doc));
     return o;
@@ -156,7 +155,7 @@ class Builder : SceneValues {
     doc.prefabRoot = o.get();
     if (p.renamed) o->setName(p.name);
     applyTransform(*o, p.transform);
-    for (auto& c : p.components) component(*o, c, w);
+    for (auto& c : p.components) component(*o, c, outer, p.path);
     for (auto& ov : p.overrides) override_(doc, ov, w, firstScript);
     for (auto& c : p.children) o->addChild(build(c, outer));
     return o;
@@ -192,7 +191,9 @@ class Builder : SceneValues {
   }
 
   // --- components -----------------------------------------------------------------------------------
-  void component(GameObject& o, const ComponentPlan& c, const Where& w) {
+  // The place of a component's values is kept only for what is read once the scene stands: most
+  // objects have none, and their paths are not copied.
+  void component(GameObject& o, const ComponentPlan& c, const Doc& doc, const std::string& path) {
     if (c.prototype) {
       Component& made = o.addComponent(c.prototype->clone());
       // Only a button's plan holds bindings: the cast is asked of those alone.
@@ -202,16 +203,16 @@ class Builder : SceneValues {
           auto* list = bp.list == BindingPlan::List::Click   ? &b->click
                        : bp.list == BindingPlan::List::Press ? &b->press
                                                              : &b->release;
-          bindings_.push_back({list, &bp.given, w, bp.field});
+          bindings_.push_back({list, &bp.given, Where{&doc, path}, bp.field});
         }
       return;
     }
     auto s = engine_.scripts().create(c.script);
-    if (!s) w.fail(c.at + ".type", "no component or script class named \"" + c.script + "\"");
+    if (!s) Where{&doc, path}.fail(c.at + ".type", "no component or script class named \"" + c.script + "\"");
     Script* raw = s.get();
     o.addComponent(std::move(s)).setEnabledQuiet(c.enabled);
     PendingScript ps{raw, {}};
-    if (c.fields) ps.layers.push_back({&*c.fields, w});
+    if (c.fields) ps.layers.push_back({&*c.fields, Where{&doc, path}});
     pendingScripts_.push_back(std::move(ps));
   }
 
@@ -302,11 +303,13 @@ class Builder : SceneValues {
     }
     void field(const char* name, FieldRef ref) override {
       declared.push_back(name);
+      // The last layer that gives the field holds its value.
       const FieldLayer* layer = nullptr;
+      const json* given = nullptr;
       for (auto& l : ps_.layers)
-        if (l.values->contains(name)) layer = &l;
+        if (auto it = l.values->find(name); it != l.values->end()) layer = &l, given = &*it;
       if (!layer) return;
-      const json& v = (*layer->values)[name];
+      const json& v = *given;
       const Where& w = layer->where;
       std::string f = std::string(ps_.script->className()) + "." + name;
       std::visit([&](auto&& r) { read(r, v, w, f); }, ref);
