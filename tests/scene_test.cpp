@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "platform/assets.h"
 #include "platform/loader.h"
 #include "platform/preload.h"
+#include "platform/services.h"
 #include "platform/world.h"
 #include "test_support.h"
 
@@ -98,39 +100,57 @@ TEST(Scene, AnUnknownSceneOrABrokenFileChangesNothing) {
             "scenes/broken.json: Root/Leaf: \"Probe.other\": no object \"Root/Nowhere\"");
 }
 
-// A loading screen reads the next scene's file for its preload list; the scene's load then builds
-// from that reading, not from the file again. A file that can't be read leaves no reading, and its
-// load says why, as a load without a loading screen does.
+// A loading screen reads the next scene's file for its preload list (at once, or on a worker as a
+// window does); the scene's load then builds from that reading, not from the file again. A file
+// that can't be read leaves no reading, and its load says why, as a load without a loading screen
+// does.
 TEST(Scene, TheNextScenesLoadBuildsFromTheReadingItsPreloadListMade) {
-  std::string root = tempDir() + "/data";
-  std::filesystem::copy(DIG_TEST_DATA, root, std::filesystem::copy_options::recursive);
-  TestGame g;
-  g.engine.assets().setRoot(root);
-  ASSERT_EQ(g.engine.world().loadBuildList(g.engine.assets().scenesDir() + "/build.json"), "");
-  g.load("First");
-  World& world = g.engine.world();
+  struct NoScreen : Renderer {
+    void draw(const DrawList&) override {}
+    bool screenshot(const DrawList&, const std::string&, std::string&) override { return false; }
+  };
+  const std::function<void(TestGame&, const std::string&)> readings[] = {
+      [](TestGame& g, const std::string& scene) { scenePreloadList(g.engine, scene); },
+      [](TestGame& g, const std::string& scene) {
+        Preloader preload;
+        NoScreen screen;
+        g.engine.app().expectScene(scene);
+        preload.frameDone(g.engine, screen);
+        preload.finishReading();
+      },
+  };
+  for (const auto& readAhead : readings) {
+    std::string root = tempDir() + "/data";
+    std::filesystem::copy(DIG_TEST_DATA, root, std::filesystem::copy_options::recursive);
+    TestGame g;
+    g.engine.assets().setRoot(root);
+    ASSERT_EQ(g.engine.world().loadBuildList(g.engine.assets().scenesDir() + "/build.json"), "");
+    g.load("First");
+    World& world = g.engine.world();
 
-  scenePreloadList(g.engine, "Second");
-  // The file changes after the loading screen read it: the load still builds what was read.
-  writeFile(world.buildFileOf("Second"), "{\"objects\": [");
-  ASSERT_TRUE(world.requestLoad("Second"));
-  g.frames(1);
-  EXPECT_EQ(world.sceneName(), "Second");
-  EXPECT_EQ(g.at("Lonely").get<Probe>()->label, "lonely");
-  // The reading is for that one load: the next reads the file as it is now.
-  ASSERT_TRUE(world.requestLoad("First"));
-  g.frames(1);
-  ASSERT_TRUE(world.requestLoad("Second"));
-  g.frames(1);
-  EXPECT_EQ(world.sceneName(), "First");
-  EXPECT_EQ(world.lastError().rfind("scenes/second.json: line 1, column ", 0), 0u) << world.lastError();
+    readAhead(g, "Second");
+    // The file changes after the loading screen read it: the load still builds what was read.
+    writeFile(world.buildFileOf("Second"), "{\"objects\": [");
+    ASSERT_TRUE(world.requestLoad("Second"));
+    g.frames(1);
+    EXPECT_EQ(world.sceneName(), "Second");
+    EXPECT_EQ(g.at("Lonely").get<Probe>()->label, "lonely");
+    // The reading is for that one load: the next reads the file as it is now.
+    ASSERT_TRUE(world.requestLoad("First"));
+    g.frames(1);
+    ASSERT_TRUE(world.requestLoad("Second"));
+    g.frames(1);
+    EXPECT_EQ(world.sceneName(), "First");
+    EXPECT_EQ(world.lastError().rfind("scenes/second.json: line 1, column ", 0), 0u) << world.lastError();
 
-  EXPECT_TRUE(scenePreloadList(g.engine, "Broken").items.empty());
-  EXPECT_EQ(world.lastError().rfind("scenes/second.json", 0), 0u) << "the message waits for the load";
-  ASSERT_TRUE(world.requestLoad("Broken"));
-  g.frames(1);
-  EXPECT_EQ(world.sceneName(), "First");
-  EXPECT_EQ(world.lastError(), "scenes/broken.json: Root/Leaf: \"Probe.other\": no object \"Root/Nowhere\"");
+    readAhead(g, "Broken");
+    EXPECT_EQ(world.lastError().rfind("scenes/second.json", 0), 0u) << "the message waits for the load";
+    ASSERT_TRUE(world.requestLoad("Broken"));
+    g.frames(1);
+    EXPECT_EQ(world.sceneName(), "First");
+    EXPECT_EQ(world.lastError(),
+              "scenes/broken.json: Root/Leaf: \"Probe.other\": no object \"Root/Nowhere\"");
+  }
 }
 
 TEST(Scene, TheLoaderNamesTheFileTheObjectAndTheFieldOfTheFirstFault) {

@@ -454,10 +454,13 @@ TEST(PreloadTest, TheLoadingScreenHandsOverTheNextScenesList) {
   GameRun run("ConstructionScene", "1:1", {"--ads", "nofill"});
   ExpectedLists renderer;
   Preloader preload;
+  // The frames here come faster than a worker reads a file: each reading is let finish within the
+  // frame that asked for it, and is told on the next.
   auto frames = [&](int n) {
     for (int frame = 0; frame < n; ++frame) {
       run.engine.stepFixed();
       preload.frameDone(run.engine, renderer);
+      preload.finishReading();
     }
   };
   frames(3);

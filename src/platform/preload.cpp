@@ -1,7 +1,9 @@
 #include "platform/preload.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <set>
 #include <utility>
 
@@ -94,13 +96,22 @@ DrawList preloadList(const std::vector<GameObject*>& roots, const ScreenMapping&
 DrawList scenePreloadList(Engine& engine, const std::string& scene) {
   std::string file = engine.world().buildFileOf(scene);
   if (file.empty()) return {};
+  try {
+    std::shared_ptr<const FilePlan> plan = SceneReader(engine).read(file);
+    std::promise<std::shared_ptr<const FilePlan>> read;
+    read.set_value(plan);
+    engine.world().keepReadAhead(scene, read.get_future().share());
+    return scenePreloadList(engine, plan);
+  } catch (const LoadError&) {
+    return {};
+  }
+}
+
+DrawList scenePreloadList(Engine& engine, const std::shared_ptr<const FilePlan>& plan) {
   Engine side;
   side.assets().setRoot(engine.assets().root());
   side.scripts() = engine.scripts();
   try {
-    // The read is the scene's own: its load builds from it.
-    std::shared_ptr<const FilePlan> plan = SceneReader(engine).read(file);
-    engine.world().keepReadAhead(scene, plan);
     std::vector<std::unique_ptr<GameObject>> built = SceneReader(side).build(plan);
     std::vector<GameObject*> roots;
     for (auto& r : built) roots.push_back(r.get());
@@ -108,6 +119,39 @@ DrawList scenePreloadList(Engine& engine, const std::string& scene) {
   } catch (const LoadError&) {
     return {};
   }
+}
+
+namespace {
+// The worker's reading, with assets of its own: their look-ups remember what they find. A file
+// that can't be read leaves nothing; its load reads it again and says why.
+std::shared_ptr<const FilePlan> readAlone(const std::string& root, const std::string& file) {
+  Assets assets;
+  assets.setRoot(root);
+  try {
+    return ScenePlanner(assets).scene(file);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+void Preloader::read(Engine& engine, const std::string& scene) {
+  std::string file = engine.world().buildFileOf(scene);
+  if (file.empty()) return;
+#ifdef __EMSCRIPTEN__
+  // A browser page has one thread: the file is read at once, after this frame.
+  std::promise<std::shared_ptr<const FilePlan>> now;
+  now.set_value(readAlone(engine.assets().root(), file));
+  reading_ = now.get_future().share();
+#else
+  reading_ = std::async(std::launch::async, readAlone, engine.assets().root(), file).share();
+#endif
+  readingLoads_ = engine.world().loadCount();
+  engine.world().keepReadAhead(scene, reading_);
+}
+
+void Preloader::finishReading() const {
+  if (reading_.valid()) reading_.wait();
 }
 
 void Preloader::frameDone(Engine& engine, Renderer& renderer) {
@@ -120,7 +164,13 @@ void Preloader::frameDone(Engine& engine, Renderer& renderer) {
   if (frames_++ == 1 || resized) renderer.prefetch(preloadList(engine.world().roots(), screen));
   if (std::string next = engine.app().takeExpectedScene();
       !next.empty() && next != engine.world().sceneName())
-    renderer.prefetch(scenePreloadList(engine, next));
+    read(engine, next);
+  if (reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    std::shared_ptr<const FilePlan> plan = reading_.get();
+    reading_ = {};
+    if (plan && engine.world().loadCount() == readingLoads_)
+      renderer.prefetch(scenePreloadList(engine, plan));
+  }
   renderer.drawAhead(kMillisecondsAFrame);
 }
 

@@ -83,7 +83,7 @@ std::string World::buildFileOf(const std::string& name) const {
   return index < 0 ? std::string() : buildFiles_[index];
 }
 
-void World::keepReadAhead(const std::string& name, std::shared_ptr<const FilePlan> plan) {
+void World::keepReadAhead(const std::string& name, Reading plan) {
   readAheadName_ = name;
   readAhead_ = std::move(plan);
 }
@@ -91,9 +91,9 @@ void World::keepReadAhead(const std::string& name, std::shared_ptr<const FilePla
 std::string World::loadNow(const std::string& name) {
   int index = buildIndexOf(name);
   if (index < 0) return lastError_ = "scene \"" + name + "\" is not in the build list";
-  std::shared_ptr<const FilePlan> ahead = readAhead_;
-  if (ahead && readAheadName_ == name)
-    return adoptLoaded([&] { return SceneReader(engine_).build(ahead); }, name);
+  if (readAhead_.valid() && readAheadName_ == name)
+    if (std::shared_ptr<const FilePlan> ahead = readAhead_.get())
+      return adoptLoaded([&] { return SceneReader(engine_).build(ahead); }, name);
   return loadFile(buildFiles_[index], name);
 }
 
@@ -107,7 +107,7 @@ std::string World::loadText(const std::string& text, const std::string& name) {
 
 std::string World::adoptLoaded(const std::function<std::vector<std::unique_ptr<GameObject>>()>& read,
                                const std::string& name) {
-  readAhead_.reset();
+  readAhead_ = {};
   std::vector<std::unique_ptr<GameObject>> roots;
   try {
     roots = read();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -40,9 +41,12 @@ class World {
   // The same from a scene file's text (messages name it NAME.json).
   std::string loadText(const std::string& text, const std::string& name);
   bool loadPending() const { return pending_.has_value(); }
-  // The file of the scene a loading screen leads to, read while it shows: the scene's load builds
-  // from it instead of reading the file again. Any load lets it go.
-  void keepReadAhead(const std::string& name, std::shared_ptr<const FilePlan> plan);
+  // The file of the scene a loading screen leads to, read while it shows (perhaps still being read
+  // on a worker): the scene's load builds from it instead of reading the file again, waiting for
+  // the rest of the reading if need be. A reading that found a fault holds nothing, and the load
+  // reads the file itself and says why. Any load lets it go.
+  using Reading = std::shared_future<std::shared_ptr<const FilePlan>>;
+  void keepReadAhead(const std::string& name, Reading plan);
   // Performs the deferred load and the deferred destroys; the engine calls it at the end of a frame.
   void endOfFrame();
   const std::string& sceneName() const { return sceneName_; }
@@ -107,7 +111,7 @@ class World {
   std::string sceneName_;
   std::optional<std::string> pending_;
   std::string readAheadName_;
-  std::shared_ptr<const FilePlan> readAhead_;
+  Reading readAhead_;
   std::vector<GameObject*> doomed_;
   std::vector<Weak<Script>> pendingStarts_;
   void listWalked(Component& c);
