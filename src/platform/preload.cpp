@@ -1,5 +1,10 @@
 #include "platform/preload.h"
 
+#ifndef __EMSCRIPTEN__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -144,7 +149,11 @@ void Preloader::read(Engine& engine, const std::string& scene) {
   now.set_value(readAlone(engine.assets().root(), file));
   reading_ = now.get_future().share();
 #else
-  reading_ = std::async(std::launch::async, readAlone, engine.assets().root(), file).share();
+  reading_ = std::async(std::launch::async, [root = engine.assets().root(), file] {
+               // The frames come first: on a busy machine the reading waits its turn, not the screen.
+               ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+               return readAlone(root, file);
+             }).share();
 #endif
   readingLoads_ = engine.world().loadCount();
   engine.world().keepReadAhead(scene, reading_);
