@@ -103,9 +103,7 @@ DrawList scenePreloadList(Engine& engine, const std::string& scene) {
   if (file.empty()) return {};
   try {
     std::shared_ptr<const FilePlan> plan = SceneReader(engine).read(file);
-    std::promise<std::shared_ptr<const FilePlan>> read;
-    read.set_value(plan);
-    engine.world().keepReadAhead(scene, read.get_future().share());
+    engine.world().keepReadAhead(scene, [plan] { return plan; });
     return scenePreloadList(engine, plan);
   } catch (const LoadError&) {
     return {};
@@ -156,7 +154,7 @@ void Preloader::read(Engine& engine, const std::string& scene) {
              }).share();
 #endif
   readingLoads_ = engine.world().loadCount();
-  engine.world().keepReadAhead(scene, reading_);
+  engine.world().keepReadAhead(scene, [reading = reading_] { return reading.get(); });
 }
 
 void Preloader::finishReading() const {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/object.h"
-#include "platform/world.h"
 
 namespace dig {
 
@@ -48,7 +49,7 @@ class Preloader {
   int screenW_ = 0, screenH_ = 0;
   // The next scene's reading, and the world's load count when it was asked for: a load since then
   // makes its list too late to tell.
-  World::Reading reading_;
+  std::shared_future<std::shared_ptr<const FilePlan>> reading_;
   int readingLoads_ = 0;
 };
 

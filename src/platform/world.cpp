@@ -83,7 +83,7 @@ std::string World::buildFileOf(const std::string& name) const {
   return index < 0 ? std::string() : buildFiles_[index];
 }
 
-void World::keepReadAhead(const std::string& name, Reading plan) {
+void World::keepReadAhead(const std::string& name, std::function<std::shared_ptr<const FilePlan>()> plan) {
   readAheadName_ = name;
   readAhead_ = std::move(plan);
 }
@@ -91,8 +91,8 @@ void World::keepReadAhead(const std::string& name, Reading plan) {
 std::string World::loadNow(const std::string& name) {
   int index = buildIndexOf(name);
   if (index < 0) return lastError_ = "scene \"" + name + "\" is not in the build list";
-  if (readAhead_.valid() && readAheadName_ == name)
-    if (std::shared_ptr<const FilePlan> ahead = readAhead_.get())
+  if (readAhead_ && readAheadName_ == name)
+    if (std::shared_ptr<const FilePlan> ahead = readAhead_())
       return adoptLoaded([&] { return SceneReader(engine_).build(ahead); }, name);
   return loadFile(buildFiles_[index], name);
 }
@@ -107,7 +107,7 @@ std::string World::loadText(const std::string& text, const std::string& name) {
 
 std::string World::adoptLoaded(const std::function<std::vector<std::unique_ptr<GameObject>>()>& read,
                                const std::string& name) {
-  readAhead_ = {};
+  readAhead_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> roots;
   try {
     roots = read();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,8 +44,8 @@ class World {
   // on a worker): the scene's load builds from it instead of reading the file again, waiting for
   // the rest of the reading if need be. A reading that found a fault holds nothing, and the load
   // reads the file itself and says why. Any load lets it go.
-  using Reading = std::shared_future<std::shared_ptr<const FilePlan>>;
-  void keepReadAhead(const std::string& name, Reading plan);
+  // `plan` gives the reading, waiting for the rest of it if need be.
+  void keepReadAhead(const std::string& name, std::function<std::shared_ptr<const FilePlan>()> plan);
   // Performs the deferred load and the deferred destroys; the engine calls it at the end of a frame.
   void endOfFrame();
   const std::string& sceneName() const { return sceneName_; }
@@ -111,7 +110,7 @@ class World {
   std::string sceneName_;
   std::optional<std::string> pending_;
   std::string readAheadName_;
-  Reading readAhead_;
+  std::function<std::shared_ptr<const FilePlan>()> readAhead_;
   std::vector<GameObject*> doomed_;
   std::vector<Weak<Script>> pendingStarts_;
   void listWalked(Component& c);
