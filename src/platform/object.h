@@ -194,7 +194,13 @@ class GameObject {
   }
   void updateEffective(bool parentEffective);
   Vec2 parentRectSize() const;
+  // The rectangle this object's children lay themselves out in, given the one it lies in itself.
+  Vec2 rectForChildren(Vec2 parentRect) const;
+  // An interface object's size, given its parent's rectangle.
+  Vec2 sizeWithin(Vec2 parentRect) const;
   Vec2 anchorReference() const;
+  Vec2 anchorReferenceWithin(Vec2 parentRect) const;
+  Affine localMatrixWithin(Vec2 parentRect) const;
 
   Engine* engine_;
   std::string name_;
