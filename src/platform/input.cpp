@@ -221,12 +221,7 @@ void Input::up(long finger, Vec2 screen) {
 // --- contacts -------------------------------------------------------------------------------------
 
 namespace {
-struct Shape {
-  bool circle;
-  Vec2 c;
-  Vec2 ax, ay;  // box half-axes in canvas units
-  float r;
-};
+using Shape = Contacts::Shape;
 
 Shape worldShape(const Collider& col) {
   const GameObject& o = col.object();
@@ -281,56 +276,82 @@ void deliver(Collider& to, GameObject& other) {
 }
 }  // namespace
 
+bool Contacts::Kept::holds(const Collider& c) const {
+  if (!valid || kind != c.shape || !(size == c.size) || !(offset == c.offset) || radius != c.radius ||
+      sizeFromObject != c.sizeFromObject)
+    return false;
+  size_t k = 0;
+  for (const GameObject* o = &c.object(); o; o = o->parent(), ++k)
+    if (k == places.size() || places[k].first != o || places[k].second != o->placeStamp()) return false;
+  return k == places.size();
+}
+
+void Contacts::Kept::keep(const Collider& c, const Shape& s) {
+  valid = true;
+  kind = c.shape;
+  size = c.size;
+  offset = c.offset;
+  radius = c.radius;
+  sizeFromObject = c.sizeFromObject;
+  places.clear();
+  for (const GameObject* o = &c.object(); o; o = o->parent()) places.push_back({o, o->placeStamp()});
+  shape = s;
+}
+
 void Contacts::add(Collider& c) {
-  for (auto& w : live_)
-    if (w.get() == &c) return;
-  live_.emplace_back(&c);
+  for (auto& l : live_)
+    if (l.collider.get() == &c) return;
+  live_.push_back({&c, {}});
 }
 
 void Contacts::remove(Collider& c) {
-  std::erase_if(live_, [&c](const Weak<Collider>& w) { return w.get() == &c; });
+  std::erase_if(live_, [&c](const Live& l) { return l.collider.get() == &c; });
 }
 
 void Contacts::tick() {
   std::vector<Collider*>& live = active_;
   std::vector<size_t>& listeners = listeners_;
   live.clear();
+  kept_.clear();
   listeners.clear();
-  std::erase_if(live_, [](const Weak<Collider>& w) { return !w; });
-  for (auto& w : live_)
-    if (Collider* c = w.get(); c->isActiveAndEnabled()) {
+  std::erase_if(live_, [](const Live& l) { return !l.collider; });
+  for (auto& l : live_)
+    if (Collider* c = l.collider.get(); c->isActiveAndEnabled()) {
       if (listens(*c)) listeners.push_back(live.size());
       live.push_back(c);
+      kept_.push_back(&l.kept);
     }
   // Only pairs with a listener matter: a dragged tool against what it may touch.
   if (listeners.empty()) {
     touching_.clear();
     return;
   }
-  std::vector<std::optional<Shape>> shapes(live.size());
   auto shape = [&](size_t i) -> const Shape& {
-    if (!shapes[i]) shapes[i] = worldShape(*live[i]);
-    return *shapes[i];
+    Kept& k = *kept_[i];
+    if (!k.holds(*live[i])) k.keep(*live[i], worldShape(*live[i]));
+    return k.shape;
   };
-  std::vector<bool> listening(live.size());
-  for (size_t i : listeners) listening[i] = true;
-  std::set<std::pair<const void*, const void*>> now;
-  std::vector<std::pair<size_t, size_t>> started;
+  listening_.assign(live.size(), false);
+  for (size_t i : listeners) listening_[i] = true;
+  now_.clear();
+  started_.clear();
   for (size_t i : listeners)
     for (size_t j = 0; j < live.size(); ++j) {
-      if (j == i || (listening[j] && j < i)) continue;  // each pair once
+      if (j == i || (listening_[j] && j < i)) continue;  // each pair once
       if (&live[i]->object() == &live[j]->object()) continue;
       if (!overlap(shape(i), shape(j))) continue;
       const void* a = live[i];
       const void* b = live[j];
       std::pair<const void*, const void*> key = a < b ? std::pair{a, b} : std::pair{b, a};
-      now.insert(key);
-      if (!touching_.count(key)) started.push_back({std::min(i, j), std::max(i, j)});
+      now_.push_back(key);
+      if (!std::binary_search(touching_.begin(), touching_.end(), key))
+        started_.push_back({std::min(i, j), std::max(i, j)});
     }
-  touching_ = std::move(now);
+  std::sort(now_.begin(), now_.end());
+  std::swap(touching_, now_);
   // New contacts go out in scene order, the same in every run.
-  std::sort(started.begin(), started.end());
-  for (auto [i, j] : started) {
+  std::sort(started_.begin(), started_.end());
+  for (auto [i, j] : started_) {
     deliver(*live[i], live[j]->object());
     deliver(*live[j], live[i]->object());
   }

@@ -32,6 +32,7 @@ GameObject* GameObject::child(int i) const {
 
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> c) {
   c->parent_ = this;
+  c->moved();
   children_.push_back(std::move(c));
   return *children_.back();
 }
@@ -42,6 +43,7 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
       auto out = std::move(*it);
       children_.erase(it);
       out->parent_ = nullptr;
+      out->moved();
       return out;
     }
   }
@@ -112,6 +114,7 @@ Vec3 GameObject::localPosition() const {
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
+  moved();
   if (!rect_) {
     position_ = p;
     return;
@@ -177,7 +180,10 @@ Vec3 GameObject::rotation() const {
   return r;
 }
 
-void GameObject::setRotation(Vec3 r) { rotation_ = parent_ ? r - parent_->rotation() : r; }
+void GameObject::setRotation(Vec3 r) {
+  rotation_ = parent_ ? r - parent_->rotation() : r;
+  moved();
+}
 
 Vec3 GameObject::lossyScale() const {
   Vec3 s = scale_;
@@ -192,12 +198,14 @@ void GameObject::setAnchors(Vec2 min, Vec2 max) {
   if (!rect_) rect_ = RectLayout{};
   rect_->anchorMin = min;
   rect_->anchorMax = max;
+  moved();
   engine_->trace().anchors(*this, min, max);
 }
 
 void GameObject::setAnchoredPosition(Vec2 p) {
   if (!rect_) rect_ = RectLayout{};
   rect_->anchoredPosition = p;
+  moved();
 }
 
 Vec2 GameObject::size() const {
@@ -206,6 +214,7 @@ Vec2 GameObject::size() const {
 }
 
 void GameObject::setSize(Vec2 s) {
+  moved();
   if (rect_) {
     Vec2 ps = parentRectSize();
     rect_->sizeDelta = {s.x - ps.x * (rect_->anchorMax.x - rect_->anchorMin.x),

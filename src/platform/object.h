@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -133,27 +134,50 @@ class GameObject {
   Vec3 position() const;
   void setPosition(Vec3 p);
   Vec3 localRotation() const { return rotation_; }
-  void setLocalRotation(Vec3 r) { rotation_ = r; }
+  void setLocalRotation(Vec3 r) {
+    rotation_ = r;
+    moved();
+  }
   Vec3 rotation() const;
   void setRotation(Vec3 r);
   Vec3 localScale() const { return scale_; }
-  void setLocalScale(Vec3 s) { scale_ = s; }
+  void setLocalScale(Vec3 s) {
+    scale_ = s;
+    moved();
+  }
   Vec3 lossyScale() const;
   Affine localMatrix() const;
   Affine worldMatrix() const;
+  // A new value whenever anything that places the object in its parent changes, the parent itself
+  // included: what is worked out from the places of an object and its parents holds while theirs
+  // stay. Values are never reused, not even by another object at the same address.
+  uint64_t placeStamp() const { return placeStamp_; }
 
   // Interface rectangle (present on interface objects only).
   bool hasRect() const { return rect_.has_value(); }
-  RectLayout* rectLayout() { return rect_ ? &*rect_ : nullptr; }
+  // Taken to change it: counts as a move.
+  RectLayout* rectLayout() {
+    moved();
+    return rect_ ? &*rect_ : nullptr;
+  }
   const RectLayout* rectLayout() const { return rect_ ? &*rect_ : nullptr; }
-  void setRectLayout(const RectLayout& r) { rect_ = r; }
+  void setRectLayout(const RectLayout& r) {
+    rect_ = r;
+    moved();
+  }
   void setAnchors(Vec2 min, Vec2 max);
   Vec2 anchoredPosition() const { return rect_ ? rect_->anchoredPosition : Vec2{}; }
   void setAnchoredPosition(Vec2 p);
-  void setRectZ(float z) { rectZ_ = z; }
+  void setRectZ(float z) {
+    rectZ_ = z;
+    moved();
+  }
   // The object's extent in its own local units, as a rectangle around its pivot; none when it has no size.
   std::optional<Rect> localRect() const;
-  void setExtent(Vec2 size) { extent_ = size; }
+  void setExtent(Vec2 size) {
+    extent_ = size;
+    moved();
+  }
   bool hasExplicitExtent() const { return extent_.has_value(); }
   // Resolves an interface rectangle's size against its parent; plain objects use their extent.
   Vec2 size() const;
@@ -193,6 +217,8 @@ class GameObject {
       return dynamic_cast<T*>(c);
   }
   void updateEffective(bool parentEffective);
+  static uint64_t nextPlaceStamp() { return placeStamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  void moved() { placeStamp_ = nextPlaceStamp(); }
   Vec2 parentRectSize() const;
   // The rectangle this object's children lay themselves out in, given the one it lies in itself.
   Vec2 rectForChildren(Vec2 parentRect) const;
@@ -219,6 +245,9 @@ class GameObject {
   Vec3 scale_{1, 1, 1};
   std::optional<RectLayout> rect_;
   std::optional<Vec2> extent_;
+  // Objects may be built off the main thread while it plays.
+  static inline std::atomic<uint64_t> placeStamps_{0};
+  uint64_t placeStamp_ = nextPlaceStamp();
   Lifetime lifetime_;
 };
 
