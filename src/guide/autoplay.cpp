@@ -56,9 +56,11 @@ Autoplay::~Autoplay() = default;
 void Autoplay::movedOn() { lastMove_ = engine_.time(); }
 
 const look::Shown& Autoplay::shown() {
-  if (!shown_) shown_ = std::make_unique<look::Shown>();
-  if (!seen_) shown_->take(engine_);
-  seen_ = true;
+  if (!shown_ || shownAt_ != GameObject::sceneChanges()) {
+    if (!shown_) shown_ = std::make_unique<look::Shown>();
+    shown_->take(engine_);
+    shownAt_ = GameObject::sceneChanges();
+  }
   return *shown_;
 }
 
@@ -77,7 +79,6 @@ bool Autoplay::pressed(std::optional<Rect> where) {
 
 bool Autoplay::tap(GameObject& target, Vec2 at) {
   if (!pressed(engine_.input().screenRect(target))) return false;
-  seen_ = false;
   finger_.tap(at);
   return true;
 }
@@ -86,7 +87,6 @@ bool Autoplay::hold(GameObject& target, Vec2 at) {
   // A switch never stands in for a grown-up's hold: a key held down on it does.
   if (pace_ == Pace::OnPress && target.get<GrownUpHold>()) return false;
   if (!pressed(engine_.input().screenRect(target))) return false;
-  seen_ = false;
   finger_.press(at);
   return true;
 }
@@ -94,7 +94,6 @@ bool Autoplay::hold(GameObject& target, Vec2 at) {
 bool Autoplay::drag(GameObject& target, Vec2 from, Vec2 to, double seconds) {
   if (dragged_ != &target && !pressed(engine_.input().screenRect(target))) return false;
   dragged_ = &target;
-  seen_ = false;
   finger_.drag(from, to, seconds);
   return true;
 }
@@ -167,7 +166,6 @@ bool Autoplay::betweenFrames() {
     finger_.step();
   } else if (!closeAdvertisement() && (engine_.frame() % kLookEvery == 0 || finger_.holding() || pressed_)) {
     offered_.reset();
-    seen_ = false;
     current_ = nullptr;
     for (auto& s : screens_)
       if (s->applies()) {

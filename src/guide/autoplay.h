@@ -70,8 +70,8 @@ class Autoplay {
 
   Engine& engine() { return engine_; }
   Finger& finger() { return finger_; }
-  // What this look sees, found once however many screens ask. A move's answer may show or hide
-  // anything, so a move makes the next ask look again.
+  // What the screen shows, found again only once the scenes' make-up has changed since the last
+  // look (a move's answer, a prompt coming, a scene loading), however many screens ask.
   const look::Shown& shown();
   // The game answered a move, or offered a new one.
   void movedOn();
@@ -118,7 +118,7 @@ class Autoplay {
   std::optional<Rect> offered_;
   Weak<GameObject> dragged_;
   std::unique_ptr<look::Shown> shown_;
-  bool seen_ = false;
+  uint64_t shownAt_ = 0;
   bool over_ = false;
   int exitCode_ = 0;
   std::string message_;

@@ -117,8 +117,8 @@ bool tappable(Engine& engine, const GameObject& o) {
 }
 
 bool draggable(const GameObject& o) {
-  for (auto* s : o.getAll<Script>())
-    if (s->enabled() && s->handlesDrag()) return true;
+  for (auto& c : o.components())
+    if (Script* s = c->asScript(); s && s->enabled() && s->handlesDrag()) return true;
   return false;
 }
 

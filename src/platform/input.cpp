@@ -326,9 +326,11 @@ void Contacts::tick() {
     touching_.clear();
     return;
   }
+  checked_.assign(live.size(), false);
   auto shape = [&](size_t i) -> const Shape& {
     Kept& k = *kept_[i];
-    if (!k.holds(*live[i])) k.keep(*live[i], worldShape(*live[i]));
+    if (!checked_[i] && !k.holds(*live[i])) k.keep(*live[i], worldShape(*live[i]));
+    checked_[i] = true;
     return k.shape;
   };
   listening_.assign(live.size(), false);

@@ -120,7 +120,7 @@ class Contacts {
   std::vector<Collider*> active_;
   std::vector<Kept*> kept_;
   std::vector<size_t> listeners_;
-  std::vector<bool> listening_;
+  std::vector<bool> listening_, checked_;
   std::vector<std::pair<const void*, const void*>> now_;
   std::vector<std::pair<size_t, size_t>> started_;
 };

@@ -13,17 +13,25 @@ Engine& Component::engine() const { return object_->engine(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
+void Component::setEnabledQuiet(bool on) {
+  enabled_ = on;
+  GameObject::sceneChanged();
+}
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  GameObject::sceneChanged();
   if (!object_) return;
   engine().trace().enabled(*object_, typeName(), on);
   if (object_->activeInHierarchy()) engine().world().componentToggled(*this, on);
 }
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+  sceneChanged();
+}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { sceneChanged(); }
 
 GameObject* GameObject::child(int i) const {
   if (i < 0 || i >= childCount()) return nullptr;
@@ -33,6 +41,7 @@ GameObject* GameObject::child(int i) const {
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> c) {
   c->parent_ = this;
   c->moved();
+  sceneChanged();
   children_.push_back(std::move(c));
   return *children_.back();
 }
@@ -44,6 +53,7 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
       children_.erase(it);
       out->parent_ = nullptr;
       out->moved();
+      sceneChanged();
       return out;
     }
   }
@@ -60,6 +70,7 @@ int GameObject::siblingIndex() const {
 void GameObject::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
+  sceneChanged();
   engine_->trace().active(*this, on);
   engine_->world().activationChanged(*this);
 }
@@ -72,6 +83,7 @@ void GameObject::updateEffective(bool parentEffective) {
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
   components_.push_back(std::move(c));
+  sceneChanged();
   return *components_.back();
 }
 

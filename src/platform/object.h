@@ -57,13 +57,15 @@ class Component {
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
   // The name the trace and dump use for this kind of component.
   virtual std::string typeName() const = 0;
+  // The component as a script, when it is one: asked of every component of every scene built.
+  virtual Script* asScript() { return nullptr; }
 
   GameObject& object() const { return *object_; }
   Engine& engine() const;
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   // Scene data sets the flag before the object is live: nothing is announced.
-  void setEnabledQuiet(bool on) { enabled_ = on; }
+  void setEnabledQuiet(bool on);
   // Enabled and on an effectively active object.
   bool isActiveAndEnabled() const;
   // Advances components that move by themselves each frame (animations); the rest do nothing.
@@ -108,9 +110,15 @@ class GameObject {
   const Lifetime& lifetime() const { return lifetime_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n) {
+    name_ = std::move(n);
+    sceneChanged();
+  }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t) {
+    tag_ = std::move(t);
+    sceneChanged();
+  }
 
   // Hierarchy.
   GameObject* parent() const { return parent_; }
@@ -126,7 +134,10 @@ class GameObject {
   bool activeInHierarchy() const { return effective_; }
   void setActive(bool on);
   // Scene data sets the flag before the object is live: nothing is announced.
-  void setActiveQuiet(bool on) { active_ = on; }
+  void setActiveQuiet(bool on) {
+    active_ = on;
+    sceneChanged();
+  }
 
   // Transform. Rotation is Euler degrees; the 2D game turns about z.
   Vec3 localPosition() const;
@@ -152,6 +163,11 @@ class GameObject {
   // included: what is worked out from the places of an object and its parents holds while theirs
   // stay. Values are never reused, not even by another object at the same address.
   uint64_t placeStamp() const { return placeStamp_; }
+  // Counts every change to how the scenes are made up: objects made, freed, put under another or
+  // made roots, shown or hidden, named or tagged; components added, switched on or off, or a
+  // picture's filling changed. What is found by looking over the scenes holds while it stays.
+  static uint64_t sceneChanges() { return sceneChanges_.load(std::memory_order_relaxed); }
+  static void sceneChanged() { sceneChanges_.fetch_add(1, std::memory_order_relaxed); }
 
   // Interface rectangle (present on interface objects only).
   bool hasRect() const { return rect_.has_value(); }
@@ -208,11 +224,15 @@ class GameObject {
   friend class World;
   friend class Component;
   // A component of a final type is of that type exactly: comparing the type answers at once, where
-  // a cast walks the hierarchy. Every frame looks up components many times over.
+  // a cast walks the hierarchy. Every frame looks up components many times over. The game is one
+  // program, so each type has one type record: comparing the records' addresses is enough, where
+  // comparing the types compares their names' letters whenever they differ.
   template <class T>
   static T* as(Component* c) {
-    if constexpr (std::is_final_v<T>)
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    if constexpr (std::is_same_v<T, Script>)
+      return c->asScript();
+    else if constexpr (std::is_final_v<T>)
+      return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     else
       return dynamic_cast<T*>(c);
   }
@@ -247,6 +267,7 @@ class GameObject {
   std::optional<Vec2> extent_;
   // Objects may be built off the main thread while it plays.
   static inline std::atomic<uint64_t> placeStamps_{0};
+  static inline std::atomic<uint64_t> sceneChanges_{0};
   uint64_t placeStamp_ = nextPlaceStamp();
   Lifetime lifetime_;
 };

@@ -134,6 +134,7 @@ class Script : public Component {
   explicit Script(bool updates = false) : updates_(updates) {}
   virtual const char* className() const = 0;
   std::string typeName() const override { return className(); }
+  Script* asScript() final { return this; }
 
   virtual void declare(Fields& /*f*/) {}
   // The items of its choices (Fields::choices) that the script shows as it starts, told before it

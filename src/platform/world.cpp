@@ -161,6 +161,7 @@ void World::unloadScene() {
 void World::adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::string& sceneName) {
   sceneName_ = sceneName;
   std::vector<GameObject*> added;
+  GameObject::sceneChanged();
   for (auto& r : roots) {
     r->attached_ = true;
     added.push_back(r.get());
@@ -173,16 +174,16 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::str
 void World::registerTree(GameObject& o) {
   for (auto& c : o.components_) {
     registerWalked(*c);
-    if (auto* a = dynamic_cast<AnimationController*>(c.get())) a->resolveTargets();
+    if (auto* a = GameObject::as<AnimationController>(c.get())) a->resolveTargets();
   }
   for (auto& ch : o.children_) registerTree(*ch);
 }
 
 void World::registerWalked(Component& c) {
-  if (auto* s = dynamic_cast<Script*>(&c)) {
+  if (auto* s = c.asScript()) {
     if (!s->updates()) return;
     c.walked_ = Component::Walked::Updates;
-  } else if (dynamic_cast<AnimationController*>(&c) || dynamic_cast<TweenAnimation*>(&c)) {
+  } else if (GameObject::as<AnimationController>(&c) || GameObject::as<TweenAnimation>(&c)) {
     c.walked_ = Component::Walked::Ticks;
   } else {
     return;
@@ -201,7 +202,7 @@ void World::listWalked(Component& c) {
 void World::awakeTree(GameObject& o, bool parentEffective) {
   o.effective_ = parentEffective && o.active_;
   for (size_t i = 0; i < o.components_.size(); ++i) {
-    if (auto* s = dynamic_cast<Script*>(o.components_[i].get())) {
+    if (auto* s = o.components_[i]->asScript()) {
       if (engine_.trace().on()) engine_.trace().script(*s);
       s->awoken_ = true;
       s->awake();
@@ -216,7 +217,7 @@ void World::notify(GameObject& o, bool on) {
     Component* c = o.components_[i].get();
     if (!c->enabled()) continue;
     if (on) listWalked(*c);
-    if (auto* s = dynamic_cast<Script*>(c)) {
+    if (auto* s = c->asScript()) {
       if (!s->awoken_) continue;
       if (on) {
         s->onEnable();
@@ -255,7 +256,7 @@ void World::activationChanged(GameObject& o) {
 
 void World::componentToggled(Component& c, bool on) {
   if (on) listWalked(c);
-  if (auto* s = dynamic_cast<Script*>(&c)) {
+  if (auto* s = c.asScript()) {
     if (!s->awoken_) return;
     if (on) {
       s->onEnable();
@@ -358,7 +359,7 @@ Script* World::findScript(const std::string& className, bool includeInactive) co
     walk(*r, [&](GameObject& o) {
       if (found || o.doomed() || (!includeInactive && !o.activeInHierarchy())) return;
       for (auto& c : o.components())
-        if (auto* s = dynamic_cast<Script*>(c.get()); s && className == s->className()) {
+        if (auto* s = c->asScript(); s && className == s->className()) {
           found = s;
           return;
         }
@@ -379,6 +380,7 @@ void World::keepAlive(GameObject& o) {
   for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it) {
     if (it->get() == root) {
       root->persistent_ = true;
+      GameObject::sceneChanged();
       keptRoots_.push_back(std::move(*it));
       sceneRoots_.erase(it);
       return;
