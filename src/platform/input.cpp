@@ -223,6 +223,8 @@ void Input::up(long finger, Vec2 screen) {
 namespace {
 using Shape = Contacts::Shape;
 
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
 Shape worldShape(const Collider& col) {
   const GameObject& o = col.object();
   Affine m = o.worldMatrix();
@@ -232,15 +234,18 @@ Shape worldShape(const Collider& col) {
   if (s.circle) {
     float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
     s.r = col.radius * std::max(sx, sy);
+    s.reach = s.r;
+    s.square = true;
     return s;
   }
   Vec2 size = col.sizeFromObject && o.localRect() ? o.size() : col.size;
   s.ax = {m.a * size.x / 2, m.b * size.x / 2};
   s.ay = {m.c * size.y / 2, m.d * size.y / 2};
+  float x = std::sqrt(dot(s.ax, s.ax)), y = std::sqrt(dot(s.ay, s.ay));
+  s.reach = x + y;
+  s.square = x * x >= 1e-6f && y * y >= 1e-6f && std::fabs(dot(s.ax, s.ay)) <= 1e-3f * x * y;
   return s;
 }
-
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 float radiusAlong(const Shape& s, Vec2 axis) {
   if (s.circle) return s.r * std::sqrt(dot(axis, axis));
@@ -250,6 +255,10 @@ float radiusAlong(const Shape& s, Vec2 axis) {
 bool overlap(const Shape& a, const Shape& b) {
   Vec2 d = b.c - a.c;
   if (a.circle && b.circle) return dot(d, d) <= (a.r + b.r) * (a.r + b.r);
+  // Far apart: every test below that finds a touch has found the centres within about the reaches
+  // together (along the line between them, or along a square box's two sides), so these need none.
+  float reach = a.reach + b.reach;
+  if ((a.square || b.square) && dot(d, d) > 2.1f * reach * reach + 1e-3f) return false;
   // Separating axes: the box edges, and for a circle the line between the centres.
   Vec2 axes[5];
   int n = 0;
@@ -309,53 +318,56 @@ void Contacts::remove(Collider& c) {
 }
 
 void Contacts::tick() {
-  std::vector<Collider*>& live = active_;
+  ++ticks_;
+  std::vector<Entry>& live = active_;
   std::vector<size_t>& listeners = listeners_;
   live.clear();
-  kept_.clear();
   listeners.clear();
   std::erase_if(live_, [](const Live& l) { return !l.collider; });
   for (auto& l : live_)
     if (Collider* c = l.collider.get(); c->isActiveAndEnabled()) {
-      if (listens(*c)) listeners.push_back(live.size());
-      live.push_back(c);
-      kept_.push_back(&l.kept);
+      bool listening = listens(*c);
+      if (listening) listeners.push_back(live.size());
+      live.push_back({c, &l, listening, l.liveAt + 1 == ticks_, l.listened, false});
+      l.liveAt = ticks_;
+      l.listened = listening;
     }
   // Only pairs with a listener matter: a dragged tool against what it may touch.
   if (listeners.empty()) {
     touching_.clear();
     return;
   }
-  checked_.assign(live.size(), false);
-  auto shape = [&](size_t i) -> const Shape& {
-    Kept& k = *kept_[i];
-    if (!checked_[i] && !k.holds(*live[i])) k.keep(*live[i], worldShape(*live[i]));
-    checked_[i] = true;
-    return k.shape;
-  };
-  listening_.assign(live.size(), false);
-  for (size_t i : listeners) listening_[i] = true;
+  // A pair looked at the frame before whose two shapes have held since touches now as it did then.
+  for (Entry& e : live) {
+    bool held = e.live->kept.holds(*e.collider);
+    if (!held) e.live->kept.keep(*e.collider, worldShape(*e.collider));
+    e.still = held && e.wasLive;
+  }
   now_.clear();
   started_.clear();
   for (size_t i : listeners)
     for (size_t j = 0; j < live.size(); ++j) {
-      if (j == i || (listening_[j] && j < i)) continue;  // each pair once
-      if (&live[i]->object() == &live[j]->object()) continue;
-      if (!overlap(shape(i), shape(j))) continue;
-      const void* a = live[i];
-      const void* b = live[j];
+      if (j == i || (live[j].listening && j < i)) continue;  // each pair once
+      if (&live[i].collider->object() == &live[j].collider->object()) continue;
+      const void* a = live[i].collider;
+      const void* b = live[j].collider;
       std::pair<const void*, const void*> key = a < b ? std::pair{a, b} : std::pair{b, a};
+      auto touchedBefore = [&] { return std::binary_search(touching_.begin(), touching_.end(), key); };
+      if (live[i].still && live[j].still && (live[i].listenedLast || live[j].listenedLast)) {
+        if (touchedBefore()) now_.push_back(key);
+        continue;
+      }
+      if (!overlap(live[i].live->kept.shape, live[j].live->kept.shape)) continue;
       now_.push_back(key);
-      if (!std::binary_search(touching_.begin(), touching_.end(), key))
-        started_.push_back({std::min(i, j), std::max(i, j)});
+      if (!touchedBefore()) started_.push_back({std::min(i, j), std::max(i, j)});
     }
   std::sort(now_.begin(), now_.end());
   std::swap(touching_, now_);
   // New contacts go out in scene order, the same in every run.
   std::sort(started_.begin(), started_.end());
   for (auto [i, j] : started_) {
-    deliver(*live[i], live[j]->object());
-    deliver(*live[j], live[i]->object());
+    deliver(*live[i].collider, live[j].collider->object());
+    deliver(*live[j].collider, live[i].collider->object());
   }
 }
 

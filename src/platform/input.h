@@ -88,6 +88,11 @@ class Contacts {
     Vec2 c;
     Vec2 ax, ay;  // box half-axes in canvas units
     float r;
+    // How far from the centre it reaches at most, and whether it is a circle or a box with square
+    // corners (not squashed slant by a parent): then no test of a pair can find a touch between
+    // shapes whose centres lie much further apart than their reaches together.
+    float reach;
+    bool square;
   };
   void tick();
   // Colliders come and go with their objects' activation, so a frame looks only at live ones.
@@ -112,15 +117,25 @@ class Contacts {
   struct Live {
     Weak<Collider> collider;
     Kept kept;
+    uint64_t liveAt = 0;    // the last frame it was live in
+    bool listened = false;  // whether it took contacts then
+  };
+  // A live collider this frame.
+  struct Entry {
+    Collider* collider;
+    Live* live;
+    bool listening;     // it takes contacts
+    bool wasLive;       // it was live the frame before
+    bool listenedLast;  // it took contacts then
+    bool still;         // its shape has held since
   };
   std::vector<Live> live_;
+  uint64_t ticks_ = 0;
   // The pairs touching, in order.
   std::vector<std::pair<const void*, const void*>> touching_;
   // Kept from frame to frame so that a frame allocates nothing: this runs every frame of every scene.
-  std::vector<Collider*> active_;
-  std::vector<Kept*> kept_;
+  std::vector<Entry> active_;
   std::vector<size_t> listeners_;
-  std::vector<bool> listening_, checked_;
   std::vector<std::pair<const void*, const void*>> now_;
   std::vector<std::pair<size_t, size_t>> started_;
 };

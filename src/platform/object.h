@@ -159,9 +159,10 @@ class GameObject {
   Vec3 lossyScale() const;
   Affine localMatrix() const;
   Affine worldMatrix() const;
-  // A new value whenever anything that places the object in its parent changes, the parent itself
-  // included: what is worked out from the places of an object and its parents holds while theirs
-  // stay. Values are never reused, not even by another object at the same address.
+  // Counts the changes to what places the object in its parent, the parent itself included: what
+  // is worked out from the places of an object and its parents up holds while their counts stay.
+  // An object put under another parent counts a change, so a chain of objects with the same counts
+  // is the same chain in the same places.
   uint64_t placeStamp() const { return placeStamp_; }
   // Counts every change to how the scenes are made up: objects made, freed, put under another or
   // made roots, shown or hidden, named or tagged; components added, switched on or off, or a
@@ -237,8 +238,7 @@ class GameObject {
       return dynamic_cast<T*>(c);
   }
   void updateEffective(bool parentEffective);
-  static uint64_t nextPlaceStamp() { return placeStamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  void moved() { placeStamp_ = nextPlaceStamp(); }
+  void moved() { ++placeStamp_; }
   Vec2 parentRectSize() const;
   // The rectangle this object's children lay themselves out in, given the one it lies in itself.
   Vec2 rectForChildren(Vec2 parentRect) const;
@@ -266,9 +266,8 @@ class GameObject {
   std::optional<RectLayout> rect_;
   std::optional<Vec2> extent_;
   // Objects may be built off the main thread while it plays.
-  static inline std::atomic<uint64_t> placeStamps_{0};
   static inline std::atomic<uint64_t> sceneChanges_{0};
-  uint64_t placeStamp_ = nextPlaceStamp();
+  uint64_t placeStamp_ = 0;
   Lifetime lifetime_;
 };
 
