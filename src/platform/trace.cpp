@@ -36,9 +36,25 @@ std::string objectPath(const GameObject& o) {
 Trace::~Trace() { close(); }
 
 void Trace::close() {
+  flush();
   if (out_ && ownsFile_) fclose(out_);
   out_ = nullptr;
   ownsFile_ = false;
+}
+
+void Trace::flush() {
+  if (!out_ || unflushedFrom_.empty()) return;
+  if (fflush(out_) != 0 || !written_) {
+    // A full disk: said once, and the run plays on.
+    if (!failed_)
+      std::cerr << "dig-and-build: the trace file " << printable(file_.empty() ? "-" : file_, 400)
+                << " could not be written (" << std::strerror(errno) << "); events from " << unflushedFrom_
+                << " s on may be missing\n";
+    failed_ = true;
+    clearerr(out_);
+  }
+  written_ = true;
+  unflushedFrom_.clear();
 }
 
 bool Trace::open(const std::string& file, std::string& error) {
@@ -67,6 +83,7 @@ bool Trace::open(const std::string& file, std::string& error) {
   }
   out_ = ::fdopen(fd, "w");
   if (!out_) return refuse(std::strerror(errno), fd);
+  setvbuf(out_, nullptr, _IOFBF, kBuffer);
   file_ = file;
   ownsFile_ = true;
   return true;
@@ -89,16 +106,8 @@ void Trace::write(const char* ev, const nlohmann::json& fields) {
     line_ += '}';
   }
   line_ += '\n';
-  bool written = fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
-  if (fflush(out_) != 0 || !written) {
-    // A full disk: said once, and the run plays on.
-    if (!failed_)
-      std::cerr << "dig-and-build: the trace file " << printable(file_.empty() ? "-" : file_, 400)
-                << " could not be written (" << std::strerror(errno) << "); events from " << t
-                << " s on may be missing\n";
-    failed_ = true;
-    clearerr(out_);
-  }
+  if (unflushedFrom_.empty()) unflushedFrom_ = t;
+  written_ = fwrite(line_.data(), 1, line_.size(), out_) == line_.size() && written_;
 }
 
 void Trace::active(const GameObject& o, bool shown) {
