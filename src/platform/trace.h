@@ -40,6 +40,11 @@ class Trace {
   void script(const class Script& s);
 
  private:
+  // A line: the time and the event, then each field's key and value, then its end.
+  void begin(const char* ev);
+  void key(const char* k);
+  void path(const char* k, const GameObject& o);
+  void end();
   const double& now_;
   FILE* out_ = nullptr;
   std::string file_;
