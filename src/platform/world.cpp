@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -295,11 +296,11 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
 }
 
 // Splits "name[k]" into the name and k; a bare name is k = 0.
-std::pair<std::string, int> splitIndex(const std::string& seg) {
+std::pair<std::string_view, int> splitIndex(std::string_view seg) {
   if (seg.size() > 3 && seg.back() == ']') {
     size_t open = seg.rfind('[');
-    if (open != std::string::npos && open + 1 < seg.size() - 1) {
-      std::string digits = seg.substr(open + 1, seg.size() - open - 2);
+    if (open != std::string_view::npos && open + 1 < seg.size() - 1) {
+      std::string digits(seg.substr(open + 1, seg.size() - open - 2));
       double k = 0;
       // Beyond the index range it can't be an index: the segment is then taken as a plain name.
       if (digits.find_first_not_of("0123456789") == std::string::npos &&
@@ -309,40 +310,33 @@ std::pair<std::string, int> splitIndex(const std::string& seg) {
   }
   return {seg, 0};
 }
+
+// The object a path's segment names among one level's objects (the roots, or one object's children).
+template <class Level>
+GameObject* pick(const Level& level, std::string_view seg) {
+  auto [name, k] = splitIndex(seg);
+  int seen = 0;
+  for (auto& o : level)
+    if (o->name() == name && seen++ == k) return &*o;
+  // A name that itself ends in [k] is taken literally when the indexed reading finds nothing.
+  for (auto& o : level)
+    if (o->name() == seg) return &*o;
+  return nullptr;
+}
 }  // namespace
 
 GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path) {
-  std::vector<GameObject*> level = roots;
+  std::string_view rest = path;
   GameObject* found = nullptr;
   size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    auto [name, k] = splitIndex(seg);
-    found = nullptr;
-    int seen = 0;
-    for (GameObject* o : level) {
-      if (o->name() != name) continue;
-      if (seen++ == k) {
-        found = o;
-        break;
-      }
-    }
-    if (!found) {
-      // A name that itself ends in [k] is taken literally when the indexed reading finds nothing.
-      for (GameObject* o : level)
-        if (o->name() == seg) {
-          found = o;
-          break;
-        }
-    }
-    if (!found) return nullptr;
-    if (slash == std::string::npos) break;
-    level.clear();
-    for (auto& c : found->children()) level.push_back(c.get());
+  while (true) {
+    size_t slash = rest.find('/', start);
+    std::string_view seg =
+        rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    found = found ? pick(found->children(), seg) : pick(roots, seg);
+    if (!found || slash == std::string_view::npos) return found;
     start = slash + 1;
   }
-  return found;
 }
 
 GameObject* World::find(const std::string& name) const {
