@@ -11,8 +11,6 @@ namespace dig {
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
-
 void Component::setEnabledQuiet(bool on) {
   enabled_ = on;
   GameObject::sceneChanged();

@@ -271,6 +271,11 @@ class GameObject {
   Lifetime lifetime_;
 };
 
+// Asked of every component the world walks, every frame.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy();
+}
+
 // Item i of a list of scene objects; null when there is no such item.
 inline GameObject* item(const std::vector<GameObject*>& list, int i) {
   return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : nullptr;
