@@ -14,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/services.h"
+#include "platform/trace.h"
 #include "platform/world.h"
 #include "test_support.h"
 
@@ -70,6 +71,8 @@ void GameRun::loadScene(const std::string& json, const std::string& name) {
 }
 
 std::vector<nlohmann::json> GameRun::events(const std::string& ev) {
+  // Lines written since the last frame, by calls a test made between frames, included.
+  engine.trace().flush();
   std::vector<nlohmann::json> out;
   std::ifstream in(traceFile_);
   std::string line;

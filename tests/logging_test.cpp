@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/trace.h"
 #include "test_support.h"
 
 namespace dig::test {
@@ -48,6 +54,40 @@ TEST(Logging, DebugLinesGoToTheTraceAndOnlyWithVerboseToStandardErrorAsWholeLine
   EXPECT_EQ(verbose.out, "");
   EXPECT_NE(verbose.err.find("showAd==--==-=   \n"), std::string::npos) << verbose.err;
   EXPECT_EQ(verbose.err.back(), '\n');
+}
+
+// The trace writes its lines itself, field by field: each must be what the JSON library writes for
+// those fields, byte for byte, escapes, replaced bad UTF-8 and number forms included.
+TEST(Logging, EveryTraceLineIsWhatTheJsonLibraryWritesForItsFields) {
+  TestGame g;
+  GameObject& root = addRoot(g.engine, "Root \"q\"");
+  GameObject& o = root.addChild(std::make_unique<GameObject>(g.engine, "Bagger \xc3\xa9"));
+  root.addChild(std::make_unique<GameObject>(g.engine, "Bagger \xc3\xa9"));
+  std::string file = tempDir() + "/t.jsonl", err;
+  ASSERT_TRUE(g.engine.trace().open(file, err)) << err;
+  auto line = [&](const char* ev, const nlohmann::json& fields) {
+    double t = std::round(g.engine.time() * 1000.0) / 1000.0;
+    std::string rest = fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return "{\"t\":" + nlohmann::json(t).dump() + ",\"ev\":\"" + ev + "\"," + rest.substr(1) + "\n";
+  };
+  std::string expected;
+  for (std::string text : {"plain", "a \"quote\" and a \\", "tab\tnew\nline\x01", "\x7f", "\xff\xfe bad"}) {
+    g.engine.trace().text(o, text);
+    expected += line("text", {{"obj", objectPath(o)}, {"text", text}});
+    g.engine.trace().write("log",
+                           {{"text", text}, {"n", static_cast<int>(text.size()) - 3}, {"u", text.size()}});
+    expected += line("log", {{"text", text}, {"n", static_cast<int>(text.size()) - 3}, {"u", text.size()}});
+  }
+  for (float v : {0.1f, -0.0f, 1e-7f, 123456792.f, std::numeric_limits<float>::quiet_NaN()}) {
+    g.engine.trace().fill(o, v);
+    expected += line("fill", {{"obj", objectPath(o)}, {"value", v}});
+  }
+  g.engine.trace().active(o, false);
+  expected += line("active", {{"obj", objectPath(o)}, {"on", false}});
+  g.engine.trace().enabled(o, "Image", true);
+  expected += line("enabled", {{"obj", objectPath(o)}, {"comp", "Image"}, {"on", true}});
+  g.engine.trace().close();
+  EXPECT_EQ(readFile(file), expected);
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ Autoplay::~Autoplay() = default;
 
 void Autoplay::movedOn() { lastMove_ = engine_.time(); }
 
+const look::Shown& Autoplay::shown() {
+  if (!shown_ || shownAt_ != GameObject::sceneChanges()) {
+    if (!shown_) shown_ = std::make_unique<look::Shown>();
+    shown_->take(engine_);
+    shownAt_ = GameObject::sceneChanges();
+  }
+  return *shown_;
+}
+
 void Autoplay::press() { pressed_ = true; }
 
 bool Autoplay::pressed(std::optional<Rect> where) {

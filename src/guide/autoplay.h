@@ -12,6 +12,9 @@ namespace dig {
 
 class Engine;
 class PreferenceStore;
+namespace look {
+struct Shown;
+}
 
 // How far the autoplayer has built: the house it builds and the step of that house it plays next
 // (1 the house's opening sub-level, 2 to 9 the rest, in the order of its levels panel).
@@ -67,6 +70,9 @@ class Autoplay {
 
   Engine& engine() { return engine_; }
   Finger& finger() { return finger_; }
+  // What the screen shows, found again only once the scenes' make-up has changed since the last
+  // look (a move's answer, a prompt coming, a scene loading), however many screens ask.
+  const look::Shown& shown();
   // The game answered a move, or offered a new one.
   void movedOn();
 
@@ -111,6 +117,8 @@ class Autoplay {
   bool pressed_ = false;
   std::optional<Rect> offered_;
   Weak<GameObject> dragged_;
+  std::unique_ptr<look::Shown> shown_;
+  uint64_t shownAt_ = 0;
   bool over_ = false;
   int exitCode_ = 0;
   std::string message_;

@@ -59,6 +59,36 @@ bool isHold(const GameObject& o) {
 
 // How long a grown-up keeps a finger on a lock: its ring fills in 2 s.
 constexpr double kGrownUpHold = 2.5;
+
+// Each tool and what it works on: the leaves blow away, the branches are cut, the sponge soaps
+// the bubbles that the brush then scrubs off, and the splash remover wipes the sprinkles.
+struct ToolJob {
+  // Views, so that the look over every shown object compares lengths before letters.
+  std::string_view tool;
+  std::string_view target;
+};
+constexpr ToolJob kJobs[] = {{"blower", "leaves"},
+                             {"cuttingTool", "branch"},
+                             {"sponge", "bubble"},
+                             {"brushObject", "soapbubble"},
+                             {"splashRemover", "sprinkle"}};
+
+bool isGauge(const GameObject& o) {
+  auto* i = o.get<Image>();
+  return i && i->enabled() && i->fillMethod() != FillMethod::None;
+}
+
+bool namedForWashing(const GameObject& o) {
+  return std::any_of(std::begin(kJobs), std::end(kJobs),
+                     [&](const ToolJob& j) { return o.name() == j.tool || o.name() == j.target; });
+}
+
+template <class Keep>
+std::vector<GameObject*> only(const std::vector<GameObject*>& from, const Keep& keep) {
+  std::vector<GameObject*> out;
+  std::copy_if(from.begin(), from.end(), std::back_inserter(out), [&](GameObject* o) { return keep(*o); });
+  return out;
+}
 }  // namespace
 
 // --- looking ------------------------------------------------------------------------------------
@@ -87,13 +117,25 @@ bool tappable(Engine& engine, const GameObject& o) {
 }
 
 bool draggable(const GameObject& o) {
-  for (auto* s : o.getAll<Script>())
-    if (s->enabled() && s->handlesDrag()) return true;
+  for (auto& c : o.components())
+    if (Script* s = c->asScript(); s && s->enabled() && s->handlesDrag()) return true;
   return false;
 }
 
 std::vector<GameObject*> controls(Engine& engine) {
   return allShown(engine, [&](GameObject& o) { return tappable(engine, o); });
+}
+
+void Shown::take(Engine& engine) {
+  for (auto* list : {&parts, &hints, &buttons, &gauges, &washing}) list->clear();
+  allShown(engine, [&](GameObject& o) {
+    if (o.tag() == "parts") parts.push_back(&o);
+    if (o.tag() == "hint") hints.push_back(&o);
+    if (o.get<Button>()) buttons.push_back(&o);
+    if (isGauge(o)) gauges.push_back(&o);
+    if (namedForWashing(o)) washing.push_back(&o);
+    return false;
+  });
 }
 
 }  // namespace look
@@ -171,7 +213,7 @@ void HouseChoice::act() {
     GameObject& levels = *screen->levels[k];
     if (!levels.activeInHierarchy()) {
       // Another house's levels are open: back to the carousel with the panel's other control.
-      for (GameObject* b : allShown(engine, [](GameObject& o) { return o.get<Button>() != nullptr; })) {
+      for (GameObject* b : a_.shown().buttons) {
         bool levelButton = std::any_of(screen->levels.begin(), screen->levels.end(),
                                        [&](GameObject* l) { return under(*b, l); });
         if (under(*b, panel) && !levelButton) return tap(*b, "the way back from another house's levels");
@@ -210,14 +252,11 @@ void HouseChoice::act() {
 // --- the workshop's assembly --------------------------------------------------------------------
 
 namespace {
-bool isPart(const GameObject& o) { return o.tag() == "parts" && look::draggable(o); }
-
 // Where a part goes: the unfilled place on the truck that shows the part's picture.
-GameObject* slotFor(Engine& engine, const GameObject& part) {
+GameObject* slotFor(const look::Shown& shown, const GameObject& part) {
   const auto* picture = part.get<Image>();
   if (!picture) return nullptr;
-  for (GameObject* o :
-       allShown(engine, [](GameObject& o) { return o.tag() == "parts" && !look::draggable(o); })) {
+  for (GameObject* o : only(shown.parts, [](GameObject& o) { return !look::draggable(o); })) {
     auto* image = o->get<Image>();
     auto* collider = o->get<Collider>();
     if (image && collider && collider->enabled() && image->sprite() == picture->sprite()) return o;
@@ -226,7 +265,10 @@ GameObject* slotFor(Engine& engine, const GameObject& part) {
 }
 }  // namespace
 
-bool PartsPlay::applies() { return !allShown(a_.engine(), isPart).empty(); }
+bool PartsPlay::applies() {
+  const auto& parts = a_.shown().parts;
+  return std::any_of(parts.begin(), parts.end(), [](GameObject* o) { return look::draggable(*o); });
+}
 
 void PartsPlay::act() {
   Engine& engine = a_.engine();
@@ -234,8 +276,9 @@ void PartsPlay::act() {
   if (GameObject* d = dragged_.get(); d && !d->activeInHierarchy()) a_.movedOn();  // placed
   dragged_ = {};
   if (engine.time() < next_) return;
-  for (GameObject* part : allShown(engine, isPart)) {
-    GameObject* slot = slotFor(engine, *part);
+  const look::Shown& shown = a_.shown();
+  for (GameObject* part : only(shown.parts, look::draggable)) {
+    GameObject* slot = slotFor(shown, *part);
     auto to = slot ? look::centre(engine, *slot) : std::nullopt;
     if (!to || !look::landsOn(engine, *part)) continue;
     if (!a_.drag(*part, *look::centre(engine, *part), *to, kDragSeconds)) return;
@@ -248,49 +291,31 @@ void PartsPlay::act() {
 // --- the wash -----------------------------------------------------------------------------------
 
 namespace {
-// Each tool and what it works on: the leaves blow away, the branches are cut, the sponge soaps
-// the bubbles that the brush then scrubs off, and the splash remover wipes the sprinkles.
-struct ToolJob {
-  // Views, so that the look over every shown object compares lengths before letters.
-  std::string_view tool;
-  std::string_view target;
-};
-constexpr ToolJob kJobs[] = {{"blower", "leaves"},
-                             {"cuttingTool", "branch"},
-                             {"sponge", "bubble"},
-                             {"brushObject", "soapbubble"},
-                             {"splashRemover", "sprinkle"}};
-
 // What is still to do: a target still in place, whose collider still takes the tool.
-std::vector<GameObject*> stillToDo(Engine& engine, const std::string& target) {
-  return allShown(engine, [&](GameObject& o) {
+std::vector<GameObject*> stillToDo(const look::Shown& shown, std::string_view target) {
+  return only(shown.washing, [&](GameObject& o) {
     auto* c = o.get<Collider>();
     return o.name() == target && c && c->enabled();
   });
 }
 
 // The tool on offer, the first of the five that is shown, with its job. A tool is the thing of that
-// name that follows a finger (a sound source may share its name). One look finds all five.
-std::pair<const ToolJob*, GameObject*> offered(Engine& engine) {
-  auto shown = allShown(engine, [](GameObject& o) {
-    return std::any_of(std::begin(kJobs), std::end(kJobs),
-                       [&](const ToolJob& j) { return o.name() == j.tool; }) &&
-           look::draggable(o);
-  });
+// name that follows a finger (a sound source may share its name).
+std::pair<const ToolJob*, GameObject*> offered(const look::Shown& shown) {
   for (const ToolJob& j : kJobs)
-    for (GameObject* o : shown)
-      if (o->name() == j.tool) return {&j, o};
+    for (GameObject* o : shown.washing)
+      if (o->name() == j.tool && look::draggable(*o)) return {&j, o};
   return {nullptr, nullptr};
 }
 }  // namespace
 
-bool ToolsPlay::applies() { return offered(a_.engine()).second != nullptr; }
+bool ToolsPlay::applies() { return offered(a_.shown()).second != nullptr; }
 
 void ToolsPlay::act() {
   Engine& engine = a_.engine();
   if (!a_.finger().idle()) return;
   const double now = engine.time();
-  if (auto [job, tool] = offered(engine); tool) {
+  if (auto [job, tool] = offered(a_.shown()); tool) {
     const ToolJob& j = *job;
     waiting_ = "the " + std::string(j.tool) + " to stop where it can be taken";
     auto at = look::centre(engine, *tool);
@@ -302,7 +327,7 @@ void ToolsPlay::act() {
       stillSince_ = now;
       left_ = -1;
     }
-    auto targets = stillToDo(engine, std::string(j.target));
+    auto targets = stillToDo(a_.shown(), j.target);
     int left = static_cast<int>(targets.size());
     if (left_ >= 0 && left < left_) a_.movedOn();
     left_ = left;
@@ -327,13 +352,13 @@ void ToolsPlay::act() {
 namespace {
 // The control a hint points at: the drawn button nearest to it, or the hint itself when it is a
 // control (a grown-up's notice marks its control without a hand that would beckon a child).
-GameObject* pointedAt(Engine& engine, GameObject& hint) {
+GameObject* pointedAt(Engine& engine, const look::Shown& shown, GameObject& hint) {
   if (hint.get<Button>()) return &hint;
   auto from = look::centre(engine, hint);
   if (!from) return nullptr;
   GameObject* best = nullptr;
   float bestDistance = 0;
-  for (GameObject* b : allShown(engine, [](GameObject& o) { return o.get<Button>() != nullptr; })) {
+  for (GameObject* b : shown.buttons) {
     auto at = look::centre(engine, *b);
     if (!at || b == &hint) continue;
     float d = distance(*at, *from);
@@ -343,14 +368,11 @@ GameObject* pointedAt(Engine& engine, GameObject& hint) {
 }
 
 // The gauge a held control fills: the drawn filling picture nearest to it.
-GameObject* gaugeBeside(Engine& engine, const GameObject& control) {
+GameObject* gaugeBeside(Engine& engine, const look::Shown& shown, const GameObject& control) {
   auto from = look::centre(engine, control);
   GameObject* best = nullptr;
   float bestDistance = 0;
-  for (GameObject* g : allShown(engine, [](GameObject& o) {
-         auto* i = o.get<Image>();
-         return i && i->enabled() && i->fillMethod() != FillMethod::None;
-       })) {
+  for (GameObject* g : shown.gauges) {
     auto at = look::centre(engine, *g);
     if (!at || !from) continue;
     float d = distance(*at, *from);
@@ -378,7 +400,8 @@ void HintedControls::keepHolding() {
 void HintedControls::act() {
   Engine& engine = a_.engine();
   const double now = engine.time();
-  auto hints = allShown(engine, [](GameObject& o) { return o.tag() == "hint"; });
+  const look::Shown& shown = a_.shown();
+  std::vector<GameObject*> hints = shown.hints;
   hints_.see(hints, now);
   // A prompt coming or going is the game moving on.
   if (hints_.changed()) a_.movedOn();
@@ -386,11 +409,11 @@ void HintedControls::act() {
   if (!a_.finger().idle() || now < next_) return;
   for (GameObject* hint : hints) {
     if (hints_.seenFor(*hint, now) < kNotice) continue;
-    GameObject* control = pointedAt(engine, *hint);
+    GameObject* control = pointedAt(engine, shown, *hint);
     if (!control || !look::tappable(engine, *control)) continue;
     Vec2 at = *look::centre(engine, *control);
     if (isHold(*control)) {
-      GameObject* gauge = gaugeBeside(engine, *control);
+      GameObject* gauge = gaugeBeside(engine, shown, *control);
       float fill = gauge ? gauge->get<Image>()->fillAmount() : 0;
       if (!a_.hold(*control, at)) return;
       held_ = control;

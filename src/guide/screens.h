@@ -24,6 +24,17 @@ bool tappable(Engine& engine, const GameObject& o);
 bool draggable(const GameObject& o);
 // Every shown button a finger can tap now, in scene order.
 std::vector<GameObject*> controls(Engine& engine);
+
+// The kinds of thing the screens look for among what is shown, each in scene order, found in one
+// walk over the scene.
+struct Shown {
+  std::vector<GameObject*> parts;    // tagged as parts: the ones to drag and the places they go
+  std::vector<GameObject*> hints;    // tagged as hints
+  std::vector<GameObject*> buttons;  // with a button
+  std::vector<GameObject*> gauges;   // with a filling picture drawn
+  std::vector<GameObject*> washing;  // named as a washing tool or as what one cleans
+  void take(Engine& engine);
+};
 }  // namespace look
 
 // Remembers since when each thing has been seen without a break, so that a move waits until a

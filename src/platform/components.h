@@ -32,7 +32,10 @@ class Image final : public Component {
   void setFillAmount(float f);
   void setFillQuiet(float f) { fill_ = std::clamp(f, 0.f, 1.f); }
   FillMethod fillMethod() const { return fillMethod_; }
-  void setFillMethod(FillMethod m) { fillMethod_ = m; }
+  void setFillMethod(FillMethod m) {
+    fillMethod_ = m;
+    GameObject::sceneChanged();
+  }
   // Where a fill starts: 0 left/bottom/top-of-circle, 1 right/top, as the art needs.
   int fillOrigin() const { return fillOrigin_; }
   void setFillOrigin(int o) { fillOrigin_ = o; }

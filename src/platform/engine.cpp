@@ -60,6 +60,11 @@ void Engine::hold(bool on) {
 }
 
 void Engine::step(double dt) {
+  // What the frame did, and what was done since the last one, reaches the trace's file as it ends.
+  struct FlushAtEnd {
+    Trace& trace;
+    ~FlushAtEnd() { trace.flush(); }
+  } flushAtEnd{*trace_};
   if (dt >= 0) {
     ++frame_;
     dt_ = static_cast<float>(dt);

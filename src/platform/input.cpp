@@ -221,12 +221,9 @@ void Input::up(long finger, Vec2 screen) {
 // --- contacts -------------------------------------------------------------------------------------
 
 namespace {
-struct Shape {
-  bool circle;
-  Vec2 c;
-  Vec2 ax, ay;  // box half-axes in canvas units
-  float r;
-};
+using Shape = Contacts::Shape;
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 Shape worldShape(const Collider& col) {
   const GameObject& o = col.object();
@@ -237,15 +234,18 @@ Shape worldShape(const Collider& col) {
   if (s.circle) {
     float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
     s.r = col.radius * std::max(sx, sy);
+    s.reach = s.r;
+    s.square = true;
     return s;
   }
   Vec2 size = col.sizeFromObject && o.localRect() ? o.size() : col.size;
   s.ax = {m.a * size.x / 2, m.b * size.x / 2};
   s.ay = {m.c * size.y / 2, m.d * size.y / 2};
+  float x = std::sqrt(dot(s.ax, s.ax)), y = std::sqrt(dot(s.ay, s.ay));
+  s.reach = x + y;
+  s.square = x * x >= 1e-6f && y * y >= 1e-6f && std::fabs(dot(s.ax, s.ay)) <= 1e-3f * x * y;
   return s;
 }
-
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 float radiusAlong(const Shape& s, Vec2 axis) {
   if (s.circle) return s.r * std::sqrt(dot(axis, axis));
@@ -255,6 +255,10 @@ float radiusAlong(const Shape& s, Vec2 axis) {
 bool overlap(const Shape& a, const Shape& b) {
   Vec2 d = b.c - a.c;
   if (a.circle && b.circle) return dot(d, d) <= (a.r + b.r) * (a.r + b.r);
+  // Far apart: every test below that finds a touch has found the centres within about the reaches
+  // together (along the line between them, or along a square box's two sides), so these need none.
+  float reach = a.reach + b.reach;
+  if ((a.square || b.square) && dot(d, d) > 2.1f * reach * reach + 1e-3f) return false;
   // Separating axes: the box edges, and for a circle the line between the centres.
   Vec2 axes[5];
   int n = 0;
@@ -281,58 +285,89 @@ void deliver(Collider& to, GameObject& other) {
 }
 }  // namespace
 
+bool Contacts::Kept::holds(const Collider& c) const {
+  if (!valid || kind != c.shape || !(size == c.size) || !(offset == c.offset) || radius != c.radius ||
+      sizeFromObject != c.sizeFromObject)
+    return false;
+  size_t k = 0;
+  for (const GameObject* o = &c.object(); o; o = o->parent(), ++k)
+    if (k == places.size() || places[k].first != o || places[k].second != o->placeStamp()) return false;
+  return k == places.size();
+}
+
+void Contacts::Kept::keep(const Collider& c, const Shape& s) {
+  valid = true;
+  kind = c.shape;
+  size = c.size;
+  offset = c.offset;
+  radius = c.radius;
+  sizeFromObject = c.sizeFromObject;
+  places.clear();
+  for (const GameObject* o = &c.object(); o; o = o->parent()) places.push_back({o, o->placeStamp()});
+  shape = s;
+}
+
 void Contacts::add(Collider& c) {
-  for (auto& w : live_)
-    if (w.get() == &c) return;
-  live_.emplace_back(&c);
+  for (auto& l : live_)
+    if (l.collider.get() == &c) return;
+  live_.push_back({&c, {}});
 }
 
 void Contacts::remove(Collider& c) {
-  std::erase_if(live_, [&c](const Weak<Collider>& w) { return w.get() == &c; });
+  std::erase_if(live_, [&c](const Live& l) { return l.collider.get() == &c; });
 }
 
 void Contacts::tick() {
-  std::vector<Collider*>& live = active_;
+  ++ticks_;
+  std::vector<Entry>& live = active_;
   std::vector<size_t>& listeners = listeners_;
   live.clear();
   listeners.clear();
-  std::erase_if(live_, [](const Weak<Collider>& w) { return !w; });
-  for (auto& w : live_)
-    if (Collider* c = w.get(); c->isActiveAndEnabled()) {
-      if (listens(*c)) listeners.push_back(live.size());
-      live.push_back(c);
+  std::erase_if(live_, [](const Live& l) { return !l.collider; });
+  for (auto& l : live_)
+    if (Collider* c = l.collider.get(); c->isActiveAndEnabled()) {
+      bool listening = listens(*c);
+      if (listening) listeners.push_back(live.size());
+      live.push_back({c, &l, listening, l.liveAt + 1 == ticks_, l.listened, false});
+      l.liveAt = ticks_;
+      l.listened = listening;
     }
   // Only pairs with a listener matter: a dragged tool against what it may touch.
   if (listeners.empty()) {
     touching_.clear();
     return;
   }
-  std::vector<std::optional<Shape>> shapes(live.size());
-  auto shape = [&](size_t i) -> const Shape& {
-    if (!shapes[i]) shapes[i] = worldShape(*live[i]);
-    return *shapes[i];
-  };
-  std::vector<bool> listening(live.size());
-  for (size_t i : listeners) listening[i] = true;
-  std::set<std::pair<const void*, const void*>> now;
-  std::vector<std::pair<size_t, size_t>> started;
+  // A pair looked at the frame before whose two shapes have held since touches now as it did then.
+  for (Entry& e : live) {
+    bool held = e.live->kept.holds(*e.collider);
+    if (!held) e.live->kept.keep(*e.collider, worldShape(*e.collider));
+    e.still = held && e.wasLive;
+  }
+  now_.clear();
+  started_.clear();
   for (size_t i : listeners)
     for (size_t j = 0; j < live.size(); ++j) {
-      if (j == i || (listening[j] && j < i)) continue;  // each pair once
-      if (&live[i]->object() == &live[j]->object()) continue;
-      if (!overlap(shape(i), shape(j))) continue;
-      const void* a = live[i];
-      const void* b = live[j];
+      if (j == i || (live[j].listening && j < i)) continue;  // each pair once
+      if (&live[i].collider->object() == &live[j].collider->object()) continue;
+      const void* a = live[i].collider;
+      const void* b = live[j].collider;
       std::pair<const void*, const void*> key = a < b ? std::pair{a, b} : std::pair{b, a};
-      now.insert(key);
-      if (!touching_.count(key)) started.push_back({std::min(i, j), std::max(i, j)});
+      auto touchedBefore = [&] { return std::binary_search(touching_.begin(), touching_.end(), key); };
+      if (live[i].still && live[j].still && (live[i].listenedLast || live[j].listenedLast)) {
+        if (touchedBefore()) now_.push_back(key);
+        continue;
+      }
+      if (!overlap(live[i].live->kept.shape, live[j].live->kept.shape)) continue;
+      now_.push_back(key);
+      if (!touchedBefore()) started_.push_back({std::min(i, j), std::max(i, j)});
     }
-  touching_ = std::move(now);
+  std::sort(now_.begin(), now_.end());
+  std::swap(touching_, now_);
   // New contacts go out in scene order, the same in every run.
-  std::sort(started.begin(), started.end());
-  for (auto [i, j] : started) {
-    deliver(*live[i], live[j]->object());
-    deliver(*live[j], live[i]->object());
+  std::sort(started_.begin(), started_.end());
+  for (auto [i, j] : started_) {
+    deliver(*live[i].collider, live[j].collider->object());
+    deliver(*live[j].collider, live[i].collider->object());
   }
 }
 

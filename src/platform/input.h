@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "platform/components.h"
 #include "platform/object.h"
 #include "platform/script.h"
 
@@ -82,17 +82,62 @@ class Input {
 // Contact-start events between enabled colliders on active objects, checked every frame.
 class Contacts {
  public:
+  // A collider on the canvas this frame.
+  struct Shape {
+    bool circle;
+    Vec2 c;
+    Vec2 ax, ay;  // box half-axes in canvas units
+    float r;
+    // How far from the centre it reaches at most, and whether it is a circle or a box with square
+    // corners (not squashed slant by a parent): then no test of a pair can find a touch between
+    // shapes whose centres lie much further apart than their reaches together.
+    float reach;
+    bool square;
+  };
   void tick();
   // Colliders come and go with their objects' activation, so a frame looks only at live ones.
   void add(Collider& c);
   void remove(Collider& c);
 
  private:
-  std::vector<Weak<Collider>> live_;
-  std::set<std::pair<const void*, const void*>> touching_;
+  // A collider's shape as last worked out, with what it was worked out from: the collider's own
+  // values and the place stamps of its object and each parent up. Most colliders (the dirt on a
+  // truck being washed) stay where they are while one tool moves.
+  struct Kept {
+    bool valid = false;
+    Collider::Shape kind{};
+    Vec2 size{}, offset{};
+    float radius = 0;
+    bool sizeFromObject = false;
+    std::vector<std::pair<const GameObject*, uint64_t>> places;
+    Shape shape{};
+    bool holds(const Collider& c) const;
+    void keep(const Collider& c, const Shape& s);
+  };
+  struct Live {
+    Weak<Collider> collider;
+    Kept kept;
+    uint64_t liveAt = 0;    // the last frame it was live in
+    bool listened = false;  // whether it took contacts then
+  };
+  // A live collider this frame.
+  struct Entry {
+    Collider* collider;
+    Live* live;
+    bool listening;     // it takes contacts
+    bool wasLive;       // it was live the frame before
+    bool listenedLast;  // it took contacts then
+    bool still;         // its shape has held since
+  };
+  std::vector<Live> live_;
+  uint64_t ticks_ = 0;
+  // The pairs touching, in order.
+  std::vector<std::pair<const void*, const void*>> touching_;
   // Kept from frame to frame so that a frame allocates nothing: this runs every frame of every scene.
-  std::vector<Collider*> active_;
+  std::vector<Entry> active_;
   std::vector<size_t> listeners_;
+  std::vector<std::pair<const void*, const void*>> now_;
+  std::vector<std::pair<size_t, size_t>> started_;
 };
 
 }  // namespace dig

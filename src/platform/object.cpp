@@ -1,5 +1,8 @@
 #include "platform/object.h"
 
+#include <iterator>
+#include <vector>
+
 #include "platform/engine.h"
 #include "platform/trace.h"
 #include "platform/world.h"
@@ -8,19 +11,25 @@ namespace dig {
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+void Component::setEnabledQuiet(bool on) {
+  enabled_ = on;
+  GameObject::sceneChanged();
+}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  GameObject::sceneChanged();
   if (!object_) return;
   engine().trace().enabled(*object_, typeName(), on);
   if (object_->activeInHierarchy()) engine().world().componentToggled(*this, on);
 }
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+  sceneChanged();
+}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { sceneChanged(); }
 
 GameObject* GameObject::child(int i) const {
   if (i < 0 || i >= childCount()) return nullptr;
@@ -29,6 +38,8 @@ GameObject* GameObject::child(int i) const {
 
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> c) {
   c->parent_ = this;
+  c->moved();
+  sceneChanged();
   children_.push_back(std::move(c));
   return *children_.back();
 }
@@ -39,6 +50,8 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
       auto out = std::move(*it);
       children_.erase(it);
       out->parent_ = nullptr;
+      out->moved();
+      sceneChanged();
       return out;
     }
   }
@@ -55,6 +68,7 @@ int GameObject::siblingIndex() const {
 void GameObject::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
+  sceneChanged();
   engine_->trace().active(*this, on);
   engine_->world().activationChanged(*this);
 }
@@ -67,6 +81,7 @@ void GameObject::updateEffective(bool parentEffective) {
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
   components_.push_back(std::move(c));
+  sceneChanged();
   return *components_.back();
 }
 
@@ -78,10 +93,22 @@ Vec2 GameObject::parentRectSize() const {
   return {1920, 1080};
 }
 
-Vec2 GameObject::anchorReference() const {
+Vec2 GameObject::rectForChildren(Vec2 parentRect) const {
+  if (rect_) return sizeWithin(parentRect);
+  if (extent_) return *extent_;
+  return {1920, 1080};
+}
+
+Vec2 GameObject::sizeWithin(Vec2 ps) const {
+  return {ps.x * (rect_->anchorMax.x - rect_->anchorMin.x) + rect_->sizeDelta.x,
+          ps.y * (rect_->anchorMax.y - rect_->anchorMin.y) + rect_->sizeDelta.y};
+}
+
+Vec2 GameObject::anchorReference() const { return anchorReferenceWithin(parentRectSize()); }
+
+Vec2 GameObject::anchorReferenceWithin(Vec2 ps) const {
   // The point the anchored position is measured from: the pivot-weighted point between the anchors,
   // in the parent's local units (the parent's rectangle is centred on its pivot).
-  Vec2 ps = parentRectSize();
   Vec2 parentPivot = (parent_ && parent_->rect_) ? parent_->rect_->pivot : Vec2{0.5f, 0.5f};
   Vec2 parentMin = {-parentPivot.x * ps.x, -parentPivot.y * ps.y};
   const RectLayout& r = *rect_;
@@ -97,6 +124,7 @@ Vec3 GameObject::localPosition() const {
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
+  moved();
   if (!rect_) {
     position_ = p;
     return;
@@ -106,14 +134,37 @@ void GameObject::setLocalPosition(Vec3 p) {
   rectZ_ = p.z;
 }
 
-Affine GameObject::localMatrix() const {
-  Vec3 p = localPosition();
-  return Affine::trs({p.x, p.y}, rotation_.z, {scale_.x, scale_.y});
+Affine GameObject::localMatrix() const { return localMatrixWithin(rect_ ? parentRectSize() : Vec2{}); }
+
+Affine GameObject::localMatrixWithin(Vec2 parentRect) const {
+  Vec2 p =
+      rect_ ? anchorReferenceWithin(parentRect) + rect_->anchoredPosition : Vec2{position_.x, position_.y};
+  return Affine::trs(p, rotation_.z, {scale_.x, scale_.y});
 }
 
 Affine GameObject::worldMatrix() const {
-  Affine m = localMatrix();
-  for (const GameObject* o = parent_; o; o = o->parent_) m = o->localMatrix() * m;
+  // An interface object's place hangs on its parent's size, which hangs on the grandparent's, and so
+  // on up: the sizes are worked out once from the root down, then the matrices are multiplied from
+  // the object up, in the same order as one object at a time.
+  struct Link {
+    const GameObject* o;
+    Vec2 parentRect;
+  };
+  size_t depth = 0;
+  for (const GameObject* o = this; o; o = o->parent_) ++depth;
+  Link near[32];
+  std::vector<Link> deep;
+  Link* chain = near;
+  if (depth > std::size(near)) {
+    deep.resize(depth);
+    chain = deep.data();
+  }
+  size_t n = 0;
+  for (const GameObject* o = this; o; o = o->parent_) chain[n++] = {o, {1920, 1080}};
+  for (size_t i = n - 1; i > 0; --i)
+    chain[i - 1].parentRect = chain[i].o->rectForChildren(chain[i].parentRect);
+  Affine m = chain[0].o->localMatrixWithin(chain[0].parentRect);
+  for (size_t i = 1; i < n; ++i) m = chain[i].o->localMatrixWithin(chain[i].parentRect) * m;
   return m;
 }
 
@@ -139,7 +190,10 @@ Vec3 GameObject::rotation() const {
   return r;
 }
 
-void GameObject::setRotation(Vec3 r) { rotation_ = parent_ ? r - parent_->rotation() : r; }
+void GameObject::setRotation(Vec3 r) {
+  rotation_ = parent_ ? r - parent_->rotation() : r;
+  moved();
+}
 
 Vec3 GameObject::lossyScale() const {
   Vec3 s = scale_;
@@ -154,24 +208,23 @@ void GameObject::setAnchors(Vec2 min, Vec2 max) {
   if (!rect_) rect_ = RectLayout{};
   rect_->anchorMin = min;
   rect_->anchorMax = max;
+  moved();
   engine_->trace().anchors(*this, min, max);
 }
 
 void GameObject::setAnchoredPosition(Vec2 p) {
   if (!rect_) rect_ = RectLayout{};
   rect_->anchoredPosition = p;
+  moved();
 }
 
 Vec2 GameObject::size() const {
-  if (rect_) {
-    Vec2 ps = parentRectSize();
-    return {ps.x * (rect_->anchorMax.x - rect_->anchorMin.x) + rect_->sizeDelta.x,
-            ps.y * (rect_->anchorMax.y - rect_->anchorMin.y) + rect_->sizeDelta.y};
-  }
+  if (rect_) return sizeWithin(parentRectSize());
   return extent_ ? *extent_ : Vec2{};
 }
 
 void GameObject::setSize(Vec2 s) {
+  moved();
   if (rect_) {
     Vec2 ps = parentRectSize();
     rect_->sizeDelta = {s.x - ps.x * (rect_->anchorMax.x - rect_->anchorMin.x),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -70,7 +71,7 @@ class Component {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   // Scene data sets the flag before the object is live: nothing is announced.
-  void setEnabledQuiet(bool on) { enabled_ = on; }
+  void setEnabledQuiet(bool on);
   // Enabled and on an effectively active object.
   bool isActiveAndEnabled() const;
   // Advances components that move by themselves each frame (animations); the rest do nothing.
@@ -115,9 +116,15 @@ class GameObject {
   const Lifetime& lifetime() const { return lifetime_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n) {
+    name_ = std::move(n);
+    sceneChanged();
+  }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t) {
+    tag_ = std::move(t);
+    sceneChanged();
+  }
 
   // Hierarchy.
   GameObject* parent() const { return parent_; }
@@ -133,7 +140,10 @@ class GameObject {
   bool activeInHierarchy() const { return effective_; }
   void setActive(bool on);
   // Scene data sets the flag before the object is live: nothing is announced.
-  void setActiveQuiet(bool on) { active_ = on; }
+  void setActiveQuiet(bool on) {
+    active_ = on;
+    sceneChanged();
+  }
 
   // Transform. Rotation is Euler degrees; the 2D game turns about z.
   Vec3 localPosition() const;
@@ -141,27 +151,56 @@ class GameObject {
   Vec3 position() const;
   void setPosition(Vec3 p);
   Vec3 localRotation() const { return rotation_; }
-  void setLocalRotation(Vec3 r) { rotation_ = r; }
+  void setLocalRotation(Vec3 r) {
+    rotation_ = r;
+    moved();
+  }
   Vec3 rotation() const;
   void setRotation(Vec3 r);
   Vec3 localScale() const { return scale_; }
-  void setLocalScale(Vec3 s) { scale_ = s; }
+  void setLocalScale(Vec3 s) {
+    scale_ = s;
+    moved();
+  }
   Vec3 lossyScale() const;
   Affine localMatrix() const;
   Affine worldMatrix() const;
+  // Counts the changes to what places the object in its parent, the parent itself included: what
+  // is worked out from the places of an object and its parents up holds while their counts stay.
+  // An object put under another parent counts a change, so a chain of objects with the same counts
+  // is the same chain in the same places.
+  uint64_t placeStamp() const { return placeStamp_; }
+  // Counts every change to how the scenes are made up: objects made, freed, put under another or
+  // made roots, shown or hidden, named or tagged; components added, switched on or off, or a
+  // picture's filling changed. What is found by looking over the scenes holds while it stays.
+  static uint64_t sceneChanges() { return sceneChanges_.load(std::memory_order_relaxed); }
+  static void sceneChanged() { sceneChanges_.fetch_add(1, std::memory_order_relaxed); }
 
   // Interface rectangle (present on interface objects only).
   bool hasRect() const { return rect_.has_value(); }
-  RectLayout* rectLayout() { return rect_ ? &*rect_ : nullptr; }
+  // Taken to change it: counts as a move.
+  RectLayout* rectLayout() {
+    moved();
+    return rect_ ? &*rect_ : nullptr;
+  }
   const RectLayout* rectLayout() const { return rect_ ? &*rect_ : nullptr; }
-  void setRectLayout(const RectLayout& r) { rect_ = r; }
+  void setRectLayout(const RectLayout& r) {
+    rect_ = r;
+    moved();
+  }
   void setAnchors(Vec2 min, Vec2 max);
   Vec2 anchoredPosition() const { return rect_ ? rect_->anchoredPosition : Vec2{}; }
   void setAnchoredPosition(Vec2 p);
-  void setRectZ(float z) { rectZ_ = z; }
+  void setRectZ(float z) {
+    rectZ_ = z;
+    moved();
+  }
   // The object's extent in its own local units, as a rectangle around its pivot; none when it has no size.
   std::optional<Rect> localRect() const;
-  void setExtent(Vec2 size) { extent_ = size; }
+  void setExtent(Vec2 size) {
+    extent_ = size;
+    moved();
+  }
   bool hasExplicitExtent() const { return extent_.has_value(); }
   // Resolves an interface rectangle's size against its parent; plain objects use their extent.
   Vec2 size() const;
@@ -192,19 +231,28 @@ class GameObject {
   friend class World;
   friend class Component;
   // A component of a final type is of that type exactly: comparing the type answers at once, where
-  // a cast walks the hierarchy. Every frame looks up components many times over.
+  // a cast walks the hierarchy. Every frame looks up components many times over. The game is one
+  // program, so each type has one type record: comparing the records' addresses is enough, where
+  // comparing the types compares their names' letters whenever they differ.
   template <class T>
   static T* as(Component* c) {
     if constexpr (std::is_same_v<T, Script>)
       return c->asScript();
     else if constexpr (std::is_final_v<T>)
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     else
       return dynamic_cast<T*>(c);
   }
   void updateEffective(bool parentEffective);
+  void moved() { ++placeStamp_; }
   Vec2 parentRectSize() const;
+  // The rectangle this object's children lay themselves out in, given the one it lies in itself.
+  Vec2 rectForChildren(Vec2 parentRect) const;
+  // An interface object's size, given its parent's rectangle.
+  Vec2 sizeWithin(Vec2 parentRect) const;
   Vec2 anchorReference() const;
+  Vec2 anchorReferenceWithin(Vec2 parentRect) const;
+  Affine localMatrixWithin(Vec2 parentRect) const;
 
   Engine* engine_;
   std::string name_;
@@ -223,8 +271,16 @@ class GameObject {
   Vec3 scale_{1, 1, 1};
   std::optional<RectLayout> rect_;
   std::optional<Vec2> extent_;
+  // Objects may be built off the main thread while it plays.
+  static inline std::atomic<uint64_t> sceneChanges_{0};
+  uint64_t placeStamp_ = 0;
   Lifetime lifetime_;
 };
+
+// Asked of every component the world walks, every frame.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 // Item i of a list of scene objects; null when there is no such item.
 inline GameObject* item(const std::vector<GameObject*>& list, int i) {

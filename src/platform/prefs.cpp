@@ -1,5 +1,6 @@
 #include "platform/prefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -168,18 +169,20 @@ class StoreLock {
   int fd_ = -1;
 };
 
-// Temporary files of writes that were killed half-way: under the lock no live write has one.
+// Temporary files of writes that were killed half-way: under the lock no live write has one. The
+// folder may be a shared one with many thousands of files (/tmp): names are compared as they come,
+// and only a temporary file's kind is looked up.
 void removeLeftovers(const std::string& store) {
-  fs::path p(store);
-  std::string prefix = p.filename().string() + ".tmp";
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(folderOf(store), ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    if (std::error_code sec; it->symlink_status(sec).type() == fs::file_type::regular)
-      ::unlink(it->path().c_str());
+  std::string prefix = fs::path(store).filename().string() + ".tmp";
+  DIR* dir = ::opendir(folderOf(store).c_str());
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
   }
+  ::closedir(dir);
 }
 }  // namespace
 

@@ -80,8 +80,10 @@ void Scheduler::tick() {
 
 void Scheduler::sweep() {
   if (depth_ > 0) return;  // never free a frame that is running further up the stack
-  auto live = std::stable_partition(entries_.begin(), entries_.end(),
-                                    [](const Entry& e) { return !e.killed && !e.handle.done(); });
+  auto running = [](const Entry& e) { return !e.killed && !e.handle.done(); };
+  // Twice a frame, and mostly with nothing ended: the partition's spare room is asked for only then.
+  if (std::all_of(entries_.begin(), entries_.end(), running)) return;
+  auto live = std::stable_partition(entries_.begin(), entries_.end(), running);
   for (auto it = live; it != entries_.end(); ++it) it->handle.destroy();
   entries_.erase(live, entries_.end());
 }

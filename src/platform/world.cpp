@@ -172,6 +172,7 @@ void World::unloadScene() {
 void World::adopt(std::vector<std::unique_ptr<GameObject>> roots, const std::string& sceneName) {
   sceneName_ = sceneName;
   std::vector<GameObject*> added;
+  GameObject::sceneChanged();
   for (auto& r : roots) {
     r->attached_ = true;
     added.push_back(r.get());
@@ -389,6 +390,7 @@ void World::keepAlive(GameObject& o) {
   for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it) {
     if (it->get() == root) {
       root->persistent_ = true;
+      GameObject::sceneChanged();
       keptRoots_.push_back(std::move(*it));
       sceneRoots_.erase(it);
       return;
