@@ -118,7 +118,7 @@ TEST(HouseStructure, AShortPartListOrABareTruckIsPassedOver) {
   run.loadScene(R"({"objects": [
     {"name": "Job", "components": [{"type": "StructureHouse4", "fields": {
       "tap": "Tap", "truck": "Truck", "Indicator": null, "loading": null, "structure": ["Part"],
-      "steps": [{"throws": [[0, 10, 20, 0.3], [3, 0, 0, 1]], "hide": [0, 12]}]}}]},
+      "steps": [{"throws": [[0, 10, 20, 0.3], [3, 0, 0, 1]], "hide": [0, 12]}], "gone": [-1657, -171, 0]}}]},
     {"name": "Tap", "active": false, "size": [100, 100], "components": [
       {"type": "Image"}, {"type": "Button", "click": "StructureHouse4.OnClick"}]},
     {"name": "Truck", "children": [{"name": "Load"}]},

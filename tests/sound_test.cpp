@@ -5,6 +5,7 @@
 
 #include "game_support.h"
 #include "platform/backend.h"
+#include "platform/components.h"
 #include "platform/world.h"
 #include "sound/SoundManager2.h"
 

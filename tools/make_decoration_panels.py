@@ -10,8 +10,9 @@ prompt and the loading screen. The house stands where tools/houses/placement.jso
 painted house is exactly where painting left it; the pieces on the house sit where its card
 (assets/sprites/houses/houseN.svg, drawn from the same description) draws them.
 
-Per house below: the truck's load, the decorations (`decore`, in index order) and the steps. A
-thrown decoration starts on the truck, where the load piece it comes from lies.
+Per house below: the truck's load, the decorations (`decore`, in index order), the steps, and
+(`brings`, optional) the order the load pieces appear on the truck as it comes back with the
+garden. A thrown decoration starts on the truck, where the load piece it comes from lies.
 """
 import json
 import os
@@ -27,9 +28,11 @@ PANELS = os.path.join(ROOT, "scenes", "prefabs", "construction")
 PAINTED = os.path.join(ROOT, "scenes", "prefabs", "houses")
 TRUCKS = os.path.join(ROOT, "tools", "site_trucks")
 
-# Where the truck stands while it unloads, and where it comes in from.
+# Where the truck stands while it unloads, where it comes in from, and where it drives off to, to
+# fetch the garden and at the end.
 PARKED = (-471, -171)
 ARRIVES_FROM = (1500, -171)
+GONE = (-1588, -171)
 
 # The lawn: the rolls land in a column at the right of the site, one a row, then all unroll
 # together to the left edge, laying the lawn behind them.
@@ -110,6 +113,7 @@ for n, pieces in [(3, ["Flag", "FlowerBox", "Bunting"]), (4, ["FlowerBed", "Hang
         },
         "decore": [{"name": name, "card": k} for k, name in enumerate(pieces)],
         "steps": [{"show": [0, 1, 2], "hide": [6, 7, 5]}],
+        "brings": [6, 7, 5],  # in the order the step takes them off
     }
 ROLL_LOAD = {1: 6, 2: 6, 3: 5, 4: 5}
 # The truck's children in order: the grass load, the garden load, the body, the two wheels.
@@ -148,6 +152,10 @@ def on_parked_truck(art_pos):
     return [PARKED[0] - art_pos[0], PARKED[1] + art_pos[1], 0]
 
 
+def load_name(sprite):
+    return "Load" + os.path.basename(sprite).title().replace("_", "")
+
+
 def truck_description(n, house):
     manifest, pieces = make_site_trucks.manifest_pieces("carrier")
     children = []
@@ -156,8 +164,8 @@ def truck_description(n, house):
                          "scale": ROLL_ON_TRUCK_SCALE})
     for i in sorted(house["load"]):
         sprite, pos, scale = house["load"][i]
-        children.append({"name": "Load" + os.path.basename(sprite).title().replace("_", ""), "sprite": sprite,
-                         "pos": list(pos), "scale": scale, "active": False})
+        children.append({"name": load_name(sprite), "sprite": sprite, "pos": list(pos), "scale": scale,
+                         "active": False})
     chassis = pieces["chassis"]["pos"]
     body = []
     for key in ["bed", "crane", "cab"]:
@@ -243,12 +251,16 @@ def panel(n, house, placement):
         folder = {"back": "BackGarden", "front": "FrontGarden", "house": "House"}[layer]
         paths.append(f"{folder}/{d['name']}")
 
+    # The garden the truck comes back with, piece by piece as it appears on the truck: in the order
+    # of the truck's children, unless the house says otherwise.
+    brings = house.get("brings", sorted(house["load"]))
     lawn_step = {"throws": [[i, ROLL_X, y, s] for i, (y, s) in enumerate(ROWS)], "hide": list(range(ROLL_LOAD[n]))}
     place = placement[f"house{n}"]
     script = f"DecoreHouse{n}"
     fields = {"tap": "Controls/Tap", "truck": "Truck", "Indicator": "Controls/Hint", "loading": "Loading",
               "grassRoll": "Turf", "grass": "Turf/Lawn", "decore": paths, "steps": [lawn_step] + house["steps"],
-              "parked": [*PARKED, 0]}
+              "parked": [*PARKED, 0], "gone": [*GONE, 0],
+              "gardenLoad": [f"Truck/{load_name(house['load'][i][0])}" for i in brings]}
     hint = {"name": "Hint", "tag": "hint", "active": False, "rect": {"pos": [-145, 245], "size": [128, 144]},
             "components": [
                 image("ui/hand"),

@@ -92,10 +92,12 @@ def panel(script, fields, children):
 
 # ---- Hole digging -------------------------------------------------------------------------------
 
-# The digger's lane: parked at DIG_PARKED in it, the bucket reaches down to SPOT.
+# The digger's lane: parked at DIG_PARKED in it, the bucket reaches down to SPOT; it drives on
+# to the right when the hole is dug.
 DIG_LANE = [230, -205]
 DIG_START = [-2000, -8]
 DIG_PARKED = [-540, -8]
+DIG_GONE = [1637, -8]
 
 
 def digging_state():
@@ -146,7 +148,8 @@ def hole_digging():
     }
     return panel("holeMaking2",
                  {"truck": "Lane/Digger", "handle": "Controls/Handle", "Indicator": "Controls/Hint",
-                  "loading": "Loading", "hole": ["Hole/Small", "Hole/Wide"], "parked": [*DIG_PARKED, 0]},
+                  "loading": "Loading", "hole": ["Hole/Small", "Hole/Wide"], "parked": [*DIG_PARKED, 0],
+                  "gone": [*DIG_GONE, 0]},
                  [hole,
                   {"name": "Lane", "position": [DIG_LANE[0], DIG_LANE[1], 0], "children": [digger]},
                   controls("holeMaking2", "site/dig_lever"),
@@ -155,7 +158,8 @@ def hole_digging():
 
 # ---- Hole filling -------------------------------------------------------------------------------
 
-# The tipper's lane: parked at FILL_PARKED in it, the back of its bed hangs over SPOT.
+# The tipper's lane: parked at FILL_PARKED in it, the back of its bed hangs over SPOT. It goes back
+# off to the left where it came from, to fetch the rock and at the end.
 FILL_LANE = [215, -170]
 FILL_START = [-1680, -45]
 FILL_PARKED = [-540, -45]
@@ -249,7 +253,8 @@ def hole_filling():
     }
     return panel("fillinghole2",
                          {"truck": "Lane/Tipper", "handle": "Controls/Handle", "Indicator": "Controls/Hint",
-                          "loading": "Loading", "mud": "Mud", "rock": "Rock", "parked": [*FILL_PARKED, 0]},
+                          "loading": "Loading", "mud": "Mud", "rock": "Rock", "parked": [*FILL_PARKED, 0],
+                          "gone": [*FILL_START, 0]},
                          [hole, mud, rock,
                           {"name": "Lane", "position": [FILL_LANE[0], FILL_LANE[1], 0], "children": [tipper]},
                           controls("fillinghole2", "site/tip_lever"),

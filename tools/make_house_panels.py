@@ -326,7 +326,7 @@ def build(n, place):
         [{"type": s["class"], "fields": {
             "tap": "Controls/Tap", "truck": "Carrier", "Indicator": "Controls/Hint", "loading": "Loading",
             "structure": paths(structure, "House/Structure"), "steps": steps_field(s),
-            "parked": [*CARRIER_PARKED, 0]}}],
+            "parked": [*CARRIER_PARKED, 0], "gone": TRUCK_START}}],
         [site_slab.poured_slab(), truck(CARRIER, "Carrier"),
          house_container(place, [{"name": "Structure", "children": part_objects(structure, False)}]),
          controls("site/tap_build", s["class"]), LOADING])
@@ -347,7 +347,7 @@ def build(n, place):
         [{"type": p["class"], "fields": {
             "tap": "Controls/Tap", "truck": "Lane/Truck", "Indicator": "Controls/Hint", "structure": "House/Structure",
             "loading": "Loading", "paintParts": paths(paint, "House/Paint"), "steps": steps_field(p),
-            "parked": [*p["parked"], 0]}}],
+            "parked": [*p["parked"], 0], "gone": TRUCK_START}}],
         [site_slab.poured_slab(), {"name": "Lane", "position": [*lane, 0], "children": [truck(p["truck"], "Truck")]},
          house_container(place, [
              base, {"instance": f"prefabs/houses/house{n}_built.json", "name": "Structure", "overrides": [

@@ -29,6 +29,9 @@ LOADER_START = [1400, -138]
 # Where each stands once it has driven in: the cutter at its first tree (CUTS), the loader to the
 # right of the grove.
 LOADER_PARKED = [640, -138]
+# Where both drive off to the right when the last tree is down, the loader with less far to go.
+CUTTER_GONE = [2312, CUTTER_Y]
+LOADER_GONE = [2312, -138]
 TREE_SCALE = 0.7
 STUMP_SCALE = 0.5
 BACK_ROW, FRONT_ROW = -170, -215   # where the trunks meet the ground
@@ -150,7 +153,8 @@ def tree_cutting():
         "loader": "Road/Loader", "truck": "Road/Cutter", "handle": "Controls/Handle",
         "Indicator": "Controls/Hint", "tree": [f"Grove/Tree{i}" for i in range(4)],
         "loadertree": [f"Road/Loader/Log{i}" for i in range(4)], "loading": "Loading",
-        "parked": [CUTS[0][1], CUTTER_Y, 0], "loaderParked": [*LOADER_PARKED, 0]}}
+        "parked": [CUTS[0][1], CUTTER_Y, 0], "loaderParked": [*LOADER_PARKED, 0],
+        "gone": [*CUTTER_GONE, 0], "loaderGone": [*LOADER_GONE, 0]}}
     return obj("Panel", rect={"anchorMin": [0, 0], "anchorMax": [1, 1]}, comps=[script], children=[
         obj("Bush", [-760, -170], [image("site/bush")], scale=0.8),
         obj("Grove", children=grove),
@@ -162,6 +166,7 @@ def tree_cutting():
 STONE_TRUCK_Y = -30
 STONE_START = [-1400, STONE_TRUCK_Y]
 STONE_PARKED = [-370, STONE_TRUCK_Y]
+STONE_GONE = [1707, -93]
 ARM_REST, BUCKET_REST = [215, -29], [271, -110]
 PATCH = [70, -232]
 LOOKS = [("Whole", "site/stones_whole"), ("Half", "site/stones_half"), ("Cleared", "site/stones_cleared")]
@@ -197,7 +202,7 @@ def stone_removing():
     script = {"type": "stoneRemoving2", "fields": {
         "truck": "Road/Loader", "handle": "Controls/Handle", "Indicator": "Controls/Hint",
         "loading": "Loading", "stoneParticle": "Burst", "stone": [f"Patch/{n}" for n, _ in LOOKS],
-        "parked": [*STONE_PARKED, 0]}}
+        "parked": [*STONE_PARKED, 0], "gone": [*STONE_GONE, 0]}}
     return obj("Panel", rect={"anchorMin": [0, 0], "anchorMax": [1, 1]}, comps=[script], children=[
         obj("Bush", [-820, -190], [image("site/bush")], scale=0.7),
         obj("Rock", [620, -175], [image("site/stone")], scale=0.6),

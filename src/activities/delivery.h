@@ -11,9 +11,10 @@ namespace dig::site {
 // each tap throws the next step's parts from its load onto the house, and after the last the
 // truck drives off empty, the site cheers and the loading screen leads on to the wash. The
 // structure and the painting of every house play it, each from its own scene data; Job names it:
-// the tap, truck, Indicator and loading objects, the parking spot `parked`, the `steps` table, the
-// parts the steps throw (`parts()`), how many steps the taps have played (`taps()`), and what goes
-// as the truck leaves (`uncovered()`: the bare structure under the paint, or nothing).
+// the tap, truck, Indicator and loading objects, the parking spot `parked` and the spot it drives
+// off to `gone`, the `steps` table, the parts the steps throw (`parts()`), how many steps the taps
+// have played (`taps()`), and what goes as the truck leaves (`uncovered()`: the bare structure
+// under the paint, or nothing).
 template <class Job>
 class Delivery {
  public:
@@ -37,7 +38,6 @@ class Delivery {
   }
 
  private:
-  static constexpr Vec3 kGone{-1657, -171, 0};
   static constexpr float kDriveSeconds = 2;
 
   Engine& engine() { return job_.engine(); }
@@ -58,7 +58,7 @@ class Delivery {
 
   Sequence leave() {
     co_await wait(2);
-    driveOff(engine(), job_.truck, kGone, kDriveSeconds);
+    driveOff(engine(), job_.truck, job_.gone, kDriveSeconds);
     setActive(job_.uncovered(), false);
     finish(engine());
     co_await wait(2);

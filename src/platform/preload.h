@@ -38,6 +38,10 @@ class Preloader {
  public:
   // Milliseconds after a frame for drawing ahead: with a frame's own few, well inside 1/60 s.
   static constexpr double kMillisecondsAFrame = 6;
+  // Called after every frame's step, drawn or not: a scene's scripts start and a loading screen
+  // asks for the next scene on a step, and a frame the window leaves undrawn is free for drawing
+  // ahead. It gets no more time than a drawn one: while only ambient life moves, the drawn frame
+  // after it waits for it.
   void frameDone(Engine& engine, Renderer& renderer);
   // Waits for a reading under way, for whoever steps frames faster than a worker reads a file.
   void finishReading() const;

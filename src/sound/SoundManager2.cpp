@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/trace.h"

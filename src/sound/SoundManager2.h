@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/components.h"
 #include "platform/script.h"
 
 namespace dig {
 
+class AudioSource;
 class Engine;
 
 // The one sound manager of the game: one-shots on its own source, and a source for each machine

@@ -7,8 +7,6 @@
 namespace dig {
 
 namespace {
-// Where the truck goes off to fetch the garden, in the panel's units; the same for every house.
-constexpr Vec3 kGone{-1588, -171, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
 
@@ -24,6 +22,8 @@ void DecoreHouse<House>::declare(Fields& f) {
   f.field("decore", &decore);
   f.field("steps", &steps);
   f.field("parked", &parked);
+  f.field("gone", &gone);
+  f.field("gardenLoad", &gardenLoad);
   f.method("onClick", [this] { onClick(); });
 }
 
@@ -72,15 +72,14 @@ void DecoreHouse<House>::playStep(const ThrowStep& step) {
 template <class House>
 Sequence DecoreHouse<House>::wait1() {
   co_await dig::wait(1);
-  site::driveOff(engine(), truck, kGone, kDriveSeconds);
+  site::driveOff(engine(), truck, gone, kDriveSeconds);
   co_await dig::wait(1);
   site::enableAnimation(grassRoll, true);
   site::setActive(grass, true);
   for (GameObject* roll : rolls()) site::playTweenAnimations(roll, true);
   co_await dig::wait(7);
   site::driveTo(engine(), truck, parked, kDriveSeconds);
-  site::setChildrenActive(truck, std::vector<int>(House::kGardenLoad.begin(), House::kGardenLoad.end()),
-                          true);
+  for (GameObject* piece : gardenLoad) site::setActive(piece, true);
   startSequence("wait", wait());
 }
 
@@ -95,7 +94,7 @@ Sequence DecoreHouse<House>::wait2() {
 template <class House>
 Sequence DecoreHouse<House>::finish() {
   co_await dig::wait(1);
-  site::finish(engine(), {{truck, kGone, kDriveSeconds}});
+  site::finish(engine(), {{truck, gone, kDriveSeconds}});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

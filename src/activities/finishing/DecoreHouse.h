@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "activities/site_kit.h"
@@ -14,9 +13,10 @@ namespace dig {
 // the house looks as it does on its card. Then the truck drives off, the site cheers, and the
 // loading screen leads on to the wash.
 //
-// The four houses share all of this. What differs is the truck's child layout (the `House` traits
-// below) and the steps, which are scene data: `steps[0]` throws the rolls (parts: the children of
-// `grassRoll`), every later entry places decorations (parts: `decore`).
+// The four houses share all of this. What differs is scene data: the steps, of which `steps[0]`
+// throws the rolls (parts: the children of `grassRoll`) and every later entry places decorations
+// (parts: `decore`), and the garden load the truck comes back with (`gardenLoad`, in the order its
+// pieces appear on it).
 template <class House>
 class DecoreHouse : public Script {
  public:
@@ -31,8 +31,11 @@ class DecoreHouse : public Script {
   GameObject* grass = nullptr;
   std::vector<GameObject*> decore;
   std::vector<ThrowStep> steps;
-  // Where the truck stands beside the house, in the panel's units.
+  // Where the truck stands beside the house, and where it drives off to, to fetch the garden and at
+  // the end, in the panel's units.
   Vec3 parked;
+  Vec3 gone;
+  std::vector<GameObject*> gardenLoad;
 
   void declare(Fields& f) override;
   void start() override;
@@ -54,22 +57,20 @@ class DecoreHouse : public Script {
   int count = 0;
 };
 
-// Houses 1 and 2 carry a longer garden than houses 3 and 4, which share one truck layout.
+// The rest is each house's own: its name, where its panel lists `loading`, and the name of its
+// end. Houses 3 and 4, with their smaller gardens, share theirs.
 struct DecoreHouse1Layout {
   static constexpr const char* kName = "DecoreHouse1";
   static constexpr bool kLoadingBeforeLawn = true;
-  static constexpr std::array kGardenLoad{6, 7, 8, 9, 10};
   static constexpr const char* kEnd = "wait3";
 };
 struct DecoreHouse2Layout {
   static constexpr const char* kName = "DecoreHouse2";
   static constexpr bool kLoadingBeforeLawn = false;
-  static constexpr std::array kGardenLoad{6, 7, 8, 9, 10, 11};
   static constexpr const char* kEnd = "wait3";
 };
 struct SmallGardenLayout {
   static constexpr bool kLoadingBeforeLawn = false;
-  static constexpr std::array kGardenLoad{6, 7, 5};
   // No step of these houses ends with a cheer, so the end takes the second sequence's name.
   static constexpr const char* kEnd = "wait2";
 };

@@ -14,6 +14,7 @@ void PaintingHouse<House>::declare(Fields& f) {
   f.field("paintParts", &paintParts);
   f.field("steps", &steps);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("OnClick", [this] { OnClick(); });
 }
 

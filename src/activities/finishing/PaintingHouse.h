@@ -31,8 +31,9 @@ class PaintingHouse : public Script {
   // One entry a tap: the paint parts it throws, where they land and how long they fly, and the
   // load pieces that go from the truck.
   std::vector<ThrowStep> steps;
-  // Where the truck stands beside this house.
+  // Where the truck stands beside this house, and where it drives off to.
   Vec3 parked;
+  Vec3 gone;
 
   void declare(Fields& f) override;
   void start() override;

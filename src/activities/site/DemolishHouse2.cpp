@@ -10,8 +10,6 @@
 namespace dig {
 
 namespace {
-// Where the truck drives off to, in its parent's units.
-constexpr Vec3 kGone{2425, -133, 0};
 constexpr float kDriveInSeconds = 2;
 constexpr float kDriveOutSeconds = 3;
 
@@ -37,6 +35,7 @@ void DemolishHouse2::declare(Fields& f) {
   f.field("demolish", &demolish);
   f.component("dustParticle", dustParticle);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -89,7 +88,7 @@ Sequence DemolishHouse2::wait6() {
   if (auto* s = site::sound(engine())) s->StopdemolishSound();
   site::playState(truck, "truck9");
   co_await dig::wait(1.5f);
-  site::finish(engine(), {{truck, kGone, kDriveOutSeconds}});
+  site::finish(engine(), {{truck, gone, kDriveOutSeconds}});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

@@ -17,8 +17,9 @@ class DemolishHouse2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
-  // Where the truck stops beside the old house, in its parent's units.
+  // Where the truck stops beside the old house, and where it drives off to, in its parent's units.
   Vec3 parked;
+  Vec3 gone;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

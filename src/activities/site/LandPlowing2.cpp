@@ -8,8 +8,6 @@
 namespace dig {
 
 namespace {
-// Where the tractor drives off to, in its parent's units.
-constexpr Vec3 kGone{2592, -97, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
 
@@ -20,6 +18,7 @@ void LandPlowing2::declare(Fields& f) {
   f.field("grass", &grass);
   f.field("loading", &loading);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -79,7 +78,7 @@ Sequence LandPlowing2::wait2() {
   co_await dig::wait(4);
   // The plowing animation lets go of the tractor before the drive-off moves it.
   enableTruckAnimation(false);
-  site::finish(engine(), {{truck, kGone, kDriveSeconds}});
+  site::finish(engine(), {{truck, gone, kDriveSeconds}});
   if (auto* s = site::sound(engine())) s->StopGrassCuttingSound();
   co_await dig::wait(2);
   site::setActive(loading, true);

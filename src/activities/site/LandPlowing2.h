@@ -14,8 +14,10 @@ class LandPlowing2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
-  // Where the tractor stops at the edge of the field, in its parent's units.
+  // Where the tractor stops at the edge of the field, and where it drives off to, in its parent's
+  // units.
   Vec3 parked;
+  Vec3 gone;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* grass = nullptr;

@@ -37,8 +37,6 @@ constexpr Cut kCuts[] = {
 // clang-format on
 constexpr int kCutCount = static_cast<int>(std::size(kCuts));
 
-constexpr Vec3 kCutterGone{2312, -110, 0};
-constexpr Vec3 kLoaderGone{2312, -138, 0};
 constexpr float kStepSeconds = 1;
 
 }  // namespace
@@ -53,6 +51,8 @@ void TreeCutting2::declare(Fields& f) {
   f.field("loading", &loading);
   f.field("parked", &parked);
   f.field("loaderParked", &loaderParked);
+  f.field("gone", &gone);
+  f.field("loaderGone", &loaderGone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -114,7 +114,7 @@ Sequence TreeCutting2::grabTree(int index) {
 // cutter. Their leaving is heard before the site cheers.
 void TreeCutting2::driveOut() {
   using enum site::Beat;
-  site::finish(engine(), {{truck, kCutterGone, 5}, {loader, kLoaderGone, 3}},
+  site::finish(engine(), {{truck, gone, 5}, {loader, loaderGone, 3}},
                {Drive, Wheels, IdleStops, TruckExit, Celebration, Win});
 }
 

@@ -22,9 +22,12 @@ class TreeCutting2 : public Script {
   std::vector<GameObject*> tree;
   std::vector<GameObject*> loadertree;
   GameObject* loading = nullptr;
-  // Where the cutter stands at its first tree, and the loader beside the grove.
+  // Where the cutter stands at its first tree, and the loader beside the grove; where each drives
+  // off to once the last tree is down.
   Vec3 parked;
   Vec3 loaderParked;
+  Vec3 gone;
+  Vec3 loaderGone;
 
   void declare(Fields& f) override;
   void start() override;

@@ -7,9 +7,6 @@
 namespace dig {
 
 namespace {
-// Where the tipper goes off to the left, out of sight, both to fetch rock and at the end, in its
-// parent's units.
-constexpr Vec3 kGone{-1680, -45, 0};
 constexpr float kDriveSeconds = 2;
 // The load leaves the bed this long after the bed starts to rise.
 constexpr float kPour = 0.5f;
@@ -30,6 +27,7 @@ void fillinghole2::declare(Fields& f) {
   f.field("mud", &mud);
   f.field("rock", &rock);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -79,14 +77,14 @@ Sequence fillinghole2::settle(Load load, bool fetchRock) {
   co_await dig::wait(kPullAway);
   if (fetchRock) {
     // The idle loop runs on through the trip: the tipper is only away for a moment.
-    site::driveOff(engine(), truck, kGone, kDriveSeconds);
+    site::driveOff(engine(), truck, gone, kDriveSeconds);
     co_await dig::wait(kTurnBack);
     site::driveTo(engine(), truck, parked, kDriveSeconds);
     site::enableChildImage(truck, rockLoad().child, true);
     startSequence("wait", wait());
     co_return;
   }
-  site::finish(engine(), {{truck, kGone, kDriveSeconds}});
+  site::finish(engine(), {{truck, gone, kDriveSeconds}});
   co_await dig::wait(2);
   site::setActive(loading, true);
 }

@@ -15,8 +15,10 @@ class fillinghole2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
-  // Where the tipper stands with its bed over the hole, in its parent's units.
+  // Where the tipper stands with its bed over the hole, and where it goes off to, out of sight, both
+  // to fetch rock and at the end, in its parent's units.
   Vec3 parked;
+  Vec3 gone;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

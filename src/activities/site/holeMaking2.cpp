@@ -7,8 +7,6 @@
 namespace dig {
 
 namespace {
-// Where the digger drives off to, in its parent's units.
-constexpr Vec3 kGone{1637, -8, 0};
 constexpr float kDriveInSeconds = 2;
 constexpr float kDriveOutSeconds = 6;
 // The bucket bites the ground this long after the arm starts down.
@@ -22,6 +20,7 @@ void holeMaking2::declare(Fields& f) {
   f.field("loading", &loading);
   f.field("hole", &hole);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -69,7 +68,7 @@ Sequence holeMaking2::wait3() {
   co_await dig::wait(3);
   // The wheels turn before the digger sets off.
   using enum site::Beat;
-  site::finish(engine(), {{truck, kGone, kDriveOutSeconds}},
+  site::finish(engine(), {{truck, gone, kDriveOutSeconds}},
                {Wheels, Drive, Celebration, Win, IdleStops, TruckExit});
   co_await dig::wait(2);
   site::setActive(loading, true);

@@ -16,8 +16,9 @@ class holeMaking2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
-  // Where the digger stops by the marked spot, in its parent's units.
+  // Where the digger stops by the marked spot, and where it drives off to, in its parent's units.
   Vec3 parked;
+  Vec3 gone;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

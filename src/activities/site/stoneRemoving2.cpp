@@ -8,8 +8,6 @@
 namespace dig {
 
 namespace {
-// The loader drives off lower down the road than it worked, as it leaves the patch behind.
-constexpr Vec3 kGone{1707, -93, 0};
 constexpr float kDriveSeconds = 2;
 constexpr int kScoops = 5;
 // How long the bucket is in the stones before the burst.
@@ -24,6 +22,7 @@ void stoneRemoving2::declare(Fields& f) {
   f.component("stoneParticle", stoneParticle);
   f.field("stone", &stone);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -72,7 +71,7 @@ Sequence stoneRemoving2::wait2() {
   co_await dig::wait(2);
   // The wheels turn and the site cheers before the loader sets off.
   using enum site::Beat;
-  site::finish(engine(), {{truck, kGone, kDriveSeconds}},
+  site::finish(engine(), {{truck, gone, kDriveSeconds}},
                {Wheels, Celebration, Win, IdleStops, TruckExit, Drive});
   co_await dig::wait(2);
   site::setActive(loading, true);

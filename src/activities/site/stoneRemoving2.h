@@ -18,8 +18,10 @@ class stoneRemoving2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
-  // Where the loader stands to scoop the patch, in its parent's units.
+  // Where the loader stands to scoop the patch, and where it drives off to (lower down the road than
+  // it worked, as it leaves the patch behind), in its parent's units.
   Vec3 parked;
+  Vec3 gone;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;

@@ -7,8 +7,6 @@
 namespace dig {
 
 namespace {
-// Where the mixer drives off to.
-constexpr Vec3 kGone{-1666, 12, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
 
@@ -20,6 +18,7 @@ void CementFilling2::declare(Fields& f) {
   f.field("loading", &loading);
   f.field("particleCement", &particleCement);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClickHandle", [this] { onClickHandle(); });
 }
 
@@ -77,7 +76,7 @@ Sequence CementFilling2::wait2() {
   co_await dig::wait(1);
   // The mixer is heard leaving before the win.
   using enum site::Beat;
-  site::finish(engine(), {{truck, kGone, kDriveSeconds}},
+  site::finish(engine(), {{truck, gone, kDriveSeconds}},
                {Drive, Wheels, Celebration, TruckExit, IdleStops, Win});
   co_await dig::wait(2);
   site::setActive(loading, true);

@@ -14,8 +14,9 @@ class CementFilling2 : public Script {
   const char* className() const override { return kTypeName; }
 
   GameObject* truck = nullptr;
-  // Where the mixer stops with its chute over the trench.
+  // Where the mixer stops with its chute over the trench, and where it drives off to.
   Vec3 parked;
+  Vec3 gone;
   GameObject* handle = nullptr;
   GameObject* Indicator = nullptr;
   GameObject* cement = nullptr;

@@ -7,8 +7,6 @@
 namespace dig {
 
 namespace {
-// Where the truck drives off to, in its parent's units.
-constexpr Vec3 kGone{-2018, -93, 0};
 constexpr float kDriveSeconds = 2;
 }  // namespace
 
@@ -20,6 +18,7 @@ void RodFilling2::declare(Fields& f) {
   f.field("rod", &rod);
   f.field("steps", &steps);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("onClick", [this] { onClick(); });
 }
 
@@ -64,7 +63,7 @@ Sequence RodFilling2::wait2() {
   co_await dig::wait(2);
   // The wheels turn and the site cheers before the truck sets off.
   using enum site::Beat;
-  site::finish(engine(), {{truck, kGone, kDriveSeconds}},
+  site::finish(engine(), {{truck, gone, kDriveSeconds}},
                {Wheels, Celebration, Win, IdleStops, TruckExit, Drive});
   co_await dig::wait(2);
   site::setActive(loading, true);

@@ -17,8 +17,9 @@ class RodFilling2 : public Script {
 
   GameObject* tap = nullptr;
   GameObject* truck = nullptr;
-  // Where the truck parks beside the trench, in its parent's units.
+  // Where the truck parks beside the trench, and where it drives off to, in its parent's units.
   Vec3 parked;
+  Vec3 gone;
   GameObject* Indicator = nullptr;
   GameObject* loading = nullptr;
   std::vector<GameObject*> rod;

@@ -13,6 +13,7 @@ void StructureHouse<House>::declare(Fields& f) {
   f.field("structure", &structure);
   f.field("steps", &steps);
   f.field("parked", &parked);
+  f.field("gone", &gone);
   f.method("OnClick", [this] { OnClick(); });
 }
 

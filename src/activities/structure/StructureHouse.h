@@ -29,8 +29,9 @@ class StructureHouse : public Script {
   // One entry a tap: the parts it throws, where they land and how long they fly, and the load
   // pieces that go from the carrier.
   std::vector<ThrowStep> steps;
-  // Where the carrier stands beside the house.
+  // Where the carrier stands beside the house, and where it drives off to.
   Vec3 parked;
+  Vec3 gone;
 
   void declare(Fields& f) override;
   void start() override;
