@@ -1,6 +1,5 @@
 #pragma once
 
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/turned_pictures.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -82,18 +82,16 @@ class SdlRenderer : public Renderer {
   void drawSprite(const DrawItem& item, const Affine& m);
   void drawText(const DrawItem& item, const Affine& m);
   // A text item's picture and the rectangle it takes, in the item's own units; null when none.
-  const Texture* textPicture(const DrawItem& item, const Affine& m, Rect& at);
-  // `sprite` names the texture's sprite, null for a text.
-  void drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* sprite);
-  // The sprite's picture mirrored left to right, made once; null when it can't be made.
-  const Texture* mirrored(const std::string& sprite, const Texture& tex);
+  // `key`, when given, takes a name for the picture no other text's or sprite's has.
+  const Texture* textPicture(const DrawItem& item, const Affine& m, Rect& at, std::string* key = nullptr);
+  // `key` names the texture's picture, null for none.
+  void drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* key);
   void copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque);
   bool clipTo(const DrawItem& item, const Affine& toScreen);
 
   struct Release {
     void operator()(SDL_Renderer* r) const;
     void operator()(SDL_Surface* s) const;
-    void operator()(SDL_Texture* t) const;
   };
   // Declared in the order they were made: the caches' textures go before their renderer, the
   // renderer before its surface, and the libraries last.
@@ -110,14 +108,7 @@ class SdlRenderer : public Renderer {
   // from one of its own; and how many frames running have redrawn them and nothing else.
   std::vector<SDL_Rect> unsettled_;
   int settling_ = 0;
-  // Mirrored pictures, the one drawn last first: a few sprites face the other way in a scene.
-  struct Mirror {
-    std::string sprite;
-    std::unique_ptr<SDL_Texture, Release> owned;
-    Texture picture;
-  };
-  static constexpr std::size_t kMirrorsKept = 4;
-  std::list<Mirror> mirrors_;
+  TurnedPictures turned_;
   bool borrowed_ = false;  // the item being drawn took a texture of another size
   Rect region_;            // the pixels being drawn: the screen, or a changed part of it
 };
