@@ -172,6 +172,29 @@ std::size_t SdlRenderer::firstShown(const DrawList& list, const Affine& toScreen
   return first > 0 ? first - 1 : 0;
 }
 
+void SdlRenderer::clearAndBar(const DrawList& list, const SDL_Rect& area, const SDL_Rect& canvas,
+                              bool whole) {
+  SDL_Renderer* r = renderer_.get();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_Color c = bytes(list.clear);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  if (whole)
+    SDL_RenderClear(r);
+  else
+    SDL_RenderFillRect(r, &area);
+  // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
+  // scene's scenery past the frame covers them.
+  SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+  SDL_Rect bars[] = {{0, 0, canvas.x, h},
+                     {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
+                     {0, 0, w, canvas.y},
+                     {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+}
+
 void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas,
                         const std::vector<SDL_Rect>& reach) {
   SDL_Renderer* r = renderer_.get();
@@ -185,27 +208,16 @@ void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas
   turned_.setBudget(screenful * kScreenfulsTurned);
   sprites_.setBudget(screenful * kScreenfulsOfTextures - turned_.bytes());
   std::size_t first = firstShown(list, toScreen);
+  // What the first item hides is neither cleared nor barred first: it covers every pixel of it.
+  bool hidden = !list.items.empty() && hidesCanvas(list.items[first], toScreen, canvas);
   std::vector<bool> borrowed(list.items.size());
   for (const SDL_Rect& area : areas) {
     region_ = {float(area.x), float(area.y), float(area.w), float(area.h)};
     bool whole = SDL_RectEquals(&area, &screen);
     SDL_RenderSetClipRect(r, whole ? nullptr : &area);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_Color c = bytes(list.clear);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-    if (whole)
-      SDL_RenderClear(r);
-    else
-      SDL_RenderFillRect(r, &area);
-    // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
-    // scene's scenery past the frame covers them.
-    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_Rect bars[] = {{0, 0, canvas.x, h},
-                       {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
-                       {0, 0, w, canvas.y},
-                       {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
-    for (const SDL_Rect& b : bars)
-      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+    SDL_Rect inside;
+    if (!hidden || !SDL_IntersectRect(&area, &canvas, &inside) || !SDL_RectEquals(&inside, &area))
+      clearAndBar(list, area, canvas, whole);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (std::size_t i = first; i < list.items.size(); ++i) {
       if (!reach.empty() && !SDL_HasIntersection(&reach[i], &area)) continue;

@@ -47,6 +47,7 @@ class SdlRenderer : public Renderer {
   void prefetch(const DrawList& list) override;
   void drawAhead(double milliseconds) override { sprites_.drawAhead(milliseconds); }
   SpriteCache& sprites() { return sprites_; }
+  const TurnedPictures& turned() const { return turned_; }
   bool screenshot(const DrawList& list, const std::string& file, std::string& error) override;
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 
@@ -71,6 +72,8 @@ class SdlRenderer : public Renderer {
   // Draws the list within each area, each item only where it reaches; `reach` may be empty, and
   // then every item is drawn.
   void paint(const DrawList& list, const std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& reach);
+  // Fills the area with the list's clear colour, and the bars beside the canvas with theirs.
+  void clearAndBar(const DrawList& list, const SDL_Rect& area, const SDL_Rect& canvas, bool whole);
   // The first item drawn: the last that hides the whole canvas, else the first.
   std::size_t firstShown(const DrawList& list, const Affine& toScreen);
   // The screen pixels an item can change; empty when it draws nothing.
