@@ -292,22 +292,23 @@ std::vector<SDL_Rect> gathered(const std::vector<SDL_Rect>& boxes) {
 // Where two frames' pictures can differ. Their lists are paired item for item, in order, where
 // they hold the same item; what is left unpaired of either changed. A pixel that no unpaired item
 // reaches is covered by the same items in the same order in both frames, so it looks the same.
+template <class Same>
 std::vector<SDL_Rect> changedBoxes(const DrawList& a, const std::vector<SDL_Rect>& ra, const DrawList& b,
-                                   const std::vector<SDL_Rect>& rb) {
+                                   const std::vector<SDL_Rect>& rb, Same same) {
   // How far ahead a list is searched for where the two meet again: an item that comes or goes
   // (a particle, a shown part) leaves the rest paired.
   constexpr std::size_t kLookAhead = 32;
   std::vector<SDL_Rect> boxes;
   const auto &x = a.items, &y = b.items;
   std::size_t i = 0, j = 0;
-  auto ahead = [](const std::vector<DrawItem>& in, std::size_t from, const DrawItem& item) {
+  auto ahead = [&](const std::vector<DrawItem>& in, std::size_t from, const DrawItem& item) {
     std::size_t end = std::min(in.size(), from + kLookAhead);
     for (std::size_t k = from; k < end; ++k)
-      if (in[k] == item) return k - from;
+      if (same(in[k], item)) return k - from;
     return kLookAhead;
   };
   while (i < x.size() && j < y.size()) {
-    if (x[i] == y[j]) {
+    if (same(x[i], y[j])) {
       ++i, ++j;
       continue;
     }
@@ -356,6 +357,28 @@ SDL_Rect SdlRenderer::reachOf(const DrawItem& item, const Affine& toScreen) {
   return reach;
 }
 
+bool SdlRenderer::sameLook(const DrawItem& a, const DrawItem& b, const Affine& toScreen) {
+  if (a == b) return true;
+  if (a.kind != DrawItem::Kind::Sprite || b.kind != DrawItem::Kind::Sprite) return false;
+  DrawItem moved = a;
+  moved.transform = b.transform;
+  if (!(moved == b)) return false;
+  // Copied upright to the same pixels from a texture of the same size, as drawSprite copies them: a
+  // truck bobbing by less than a pixel, a title rocking by less than its small turns.
+  auto copied = [&](const DrawItem& item, SDL_Rect& dst, long& w, long& h) {
+    Affine m = withSmallTurnsUpright(toScreen * item.transform);
+    Mesh mesh = itemMesh(m, item.local, item.fillMethod, item.fill, item.fillOrigin);
+    SDL_FRect area;
+    if (mesh.indices.empty() || !uprightQuad(mesh, area)) return false;
+    Vec2 size = mappedSize(m, item.local);
+    dst = snapped(area), w = std::lround(size.x), h = std::lround(size.y);
+    return true;
+  };
+  SDL_Rect da, db;
+  long wa, ha, wb, hb;
+  return copied(a, da, wa, ha) && copied(b, db, wb, hb) && SDL_RectEquals(&da, &db) && wa == wb && ha == hb;
+}
+
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::forgetShown() { shown_.reset(); }
@@ -371,7 +394,9 @@ std::vector<Rect> SdlRenderer::show(const DrawList& list) {
   bool whole = !shown_ || shown_->w != w || shown_->h != h || !(shown_->list.clear == list.clear);
   std::vector<SDL_Rect> areas;
   if (!whole) {
-    std::vector<SDL_Rect> boxes = changedBoxes(shown_->list, shown_->reach, list, now.reach);
+    std::vector<SDL_Rect> boxes =
+        changedBoxes(shown_->list, shown_->reach, list, now.reach,
+                     [&](const DrawItem& a, const DrawItem& b) { return sameLook(a, b, toScreen); });
     // What was drawn from a borrowed texture is drawn again, a few frames running at most, so
     // that it comes to look as it will from its own.
     settling_ = boxes.empty() ? std::min(settling_ + 1, 4) : 0;

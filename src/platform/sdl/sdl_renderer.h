@@ -76,6 +76,9 @@ class SdlRenderer : public Renderer {
   void clearAndBar(const DrawList& list, const SDL_Rect& area, const SDL_Rect& canvas, bool whole);
   // The first item drawn: the last that hides the whole canvas, else the first.
   std::size_t firstShown(const DrawList& list, const Affine& toScreen);
+  // True when the two items draw the same pixels: the same item, or the same sprite copied upright
+  // to the same place at the same size.
+  bool sameLook(const DrawItem& a, const DrawItem& b, const Affine& toScreen);
   // The screen pixels an item can change; empty when it draws nothing.
   SDL_Rect reachOf(const DrawItem& item, const Affine& toScreen);
   void present(const std::vector<SDL_Rect>& areas, bool whole);
