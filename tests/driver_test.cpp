@@ -332,7 +332,7 @@ std::vector<nlohmann::json> loggedFrames(const std::string& scene) {
 TEST(Driver, AWindowShowsAStillSceneOnce) { EXPECT_EQ(loggedFrames("Plain").size(), 1u); }
 
 TEST(Driver, AWindowLogsEveryPresentedFrameWithItsGameTimeWorkAndGap) {
-  // A box glides across the screen for longer than the run: every frame looks new.
+  // A box glides across the screen, pixels a frame, for longer than the run: every frame looks new.
   std::vector<nlohmann::json> frames = loggedFrames("Gliding");
   ASSERT_GE(frames.size(), 2u);
   for (size_t i = 0; i < frames.size(); ++i) {

@@ -222,6 +222,36 @@ TEST_F(SdlRendererTest, SpritesLandTheRightWayUpAtTheirPlace) {
   }
 }
 
+// A sprite rocking to and fro (a title) is turned once for each step of its angle and then copied;
+// past their budget its pictures are made anew for the frame instead of kept, and each is the same
+// picture whether it was kept or made anew.
+TEST_F(SdlRendererTest, ARockingSpriteIsTurnedOncePerStepWithinABudget) {
+  auto turned = [](float degrees) {
+    DrawList list;
+    list.clear = kClear;
+    list.items.push_back(sprite({-200, -200, 400, 400}, Affine::trs({300, 100}, degrees, {1, 1})));
+    return list;
+  };
+  auto made = makeSoftwareRenderer(engine, 384, 216);
+  ASSERT_TRUE(made);
+  auto& renderer = dynamic_cast<sdl::SdlRenderer&>(*made);
+  auto drawn = [&](float degrees) {
+    std::string file = dir + "/turned.png", error;
+    if (!renderer.screenshot(turned(degrees), file, error)) throw std::runtime_error(error);
+    return sdl::readPicture(file).value();
+  };
+  Picture first = drawn(20);
+  expectPixels(first, {{230, 70, kBluePx}, {380, 130, kYellowPx}, {-20, 100, kBlackPx}});
+  std::size_t kept = renderer.turned().bytes();
+  EXPECT_GT(kept, 0u);
+  EXPECT_EQ(drawn(20.01f).argb, first.argb);
+  EXPECT_EQ(renderer.turned().bytes(), kept);
+  for (int i = 0; i < 120; ++i) drawn(float(i * 3));
+  EXPECT_LE(renderer.turned().bytes(), 3u * 384 * 216 * 4);
+  EXPECT_EQ(drawn(20).argb, first.argb);
+  EXPECT_EQ(drawn(200).argb, shoot(turned(200)).argb);
+}
+
 TEST_F(SdlRendererTest, ATurnedSpriteFarBiggerThanTheScreenIsCutToIt) {
   // Reaching past every edge, turned: only what is on screen is drawn, both halves in their place.
   for (float side : {2800.f, 6000.f}) {

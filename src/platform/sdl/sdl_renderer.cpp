@@ -16,6 +16,10 @@ constexpr SDL_Color kBars{Letterbox::r, Letterbox::g, Letterbox::b, 255};
 // A scene draws at most six screenfuls of sprites within a second: eight keep what it draws again
 // soon, and little of the scenes before it.
 constexpr std::size_t kScreenfulsOfTextures = 8;
+// Of those, what turned pictures may take: a title rocking takes two at most.
+constexpr std::size_t kScreenfulsTurned = 3;
+// A sprite this small turns for little: its pictures would only crowd out those that cost.
+constexpr int kSmallestKeptTurned = 64 * 64;
 
 SDL_Color bytes(Color c) {
   return {Uint8(toByte(c.r)), Uint8(toByte(c.g)), Uint8(toByte(c.b)), Uint8(toByte(c.a))};
@@ -117,16 +121,22 @@ SDL_Rect maskOf(const DrawItem& item, const Affine& toScreen) {
 
 void SdlRenderer::Release::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 void SdlRenderer::Release::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-void SdlRenderer::Release::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Assets& assets,
                          std::optional<std::string> diskCacheDir)
     : target_(target),
       renderer_(renderer),
       sprites_(renderer, assets, std::move(diskCacheDir)),
-      texts_(renderer) {
+      texts_(renderer),
+      turned_(renderer) {
   SDL_RendererInfo info{};
   keepsPicture_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // A window's picture is in its screen's format, most often without alpha; a picture of its own
+  // is ARGB8888, as the textures are.
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  Uint32 format = target ? target->format->format : window ? SDL_GetWindowPixelFormat(window) : 0;
+  if (keepsPicture_ && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format))
+    sprites_.setOpaqueFormat(format);
 }
 
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
@@ -162,6 +172,29 @@ std::size_t SdlRenderer::firstShown(const DrawList& list, const Affine& toScreen
   return first > 0 ? first - 1 : 0;
 }
 
+void SdlRenderer::clearAndBar(const DrawList& list, const SDL_Rect& area, const SDL_Rect& canvas,
+                              bool whole) {
+  SDL_Renderer* r = renderer_.get();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_Color c = bytes(list.clear);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  if (whole)
+    SDL_RenderClear(r);
+  else
+    SDL_RenderFillRect(r, &area);
+  // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
+  // scene's scenery past the frame covers them.
+  SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+  SDL_Rect bars[] = {{0, 0, canvas.x, h},
+                     {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
+                     {0, 0, w, canvas.y},
+                     {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+}
+
 void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas,
                         const std::vector<SDL_Rect>& reach) {
   SDL_Renderer* r = renderer_.get();
@@ -171,29 +204,20 @@ void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas
   Vec2 tl = toScreen.apply({-960, 540}), br = toScreen.apply({960, -540});
   SDL_Rect canvas = snapped({tl.x, tl.y, br.x - tl.x, br.y - tl.y});
   const SDL_Rect screen{0, 0, w, h};
-  sprites_.setBudget(std::size_t(w) * h * 4 * kScreenfulsOfTextures);
+  std::size_t screenful = std::size_t(w) * h * 4;
+  turned_.setBudget(screenful * kScreenfulsTurned);
+  sprites_.setBudget(screenful * kScreenfulsOfTextures - turned_.bytes());
   std::size_t first = firstShown(list, toScreen);
+  // What the first item hides is neither cleared nor barred first: it covers every pixel of it.
+  bool hidden = !list.items.empty() && hidesCanvas(list.items[first], toScreen, canvas);
   std::vector<bool> borrowed(list.items.size());
   for (const SDL_Rect& area : areas) {
     region_ = {float(area.x), float(area.y), float(area.w), float(area.h)};
     bool whole = SDL_RectEquals(&area, &screen);
     SDL_RenderSetClipRect(r, whole ? nullptr : &area);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_Color c = bytes(list.clear);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-    if (whole)
-      SDL_RenderClear(r);
-    else
-      SDL_RenderFillRect(r, &area);
-    // Each pixel is written once: the bars are the part of the screen the canvas leaves, and each
-    // scene's scenery past the frame covers them.
-    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_Rect bars[] = {{0, 0, canvas.x, h},
-                       {canvas.x + canvas.w, 0, w - canvas.x - canvas.w, h},
-                       {0, 0, w, canvas.y},
-                       {0, canvas.y + canvas.h, w, h - canvas.y - canvas.h}};
-    for (const SDL_Rect& b : bars)
-      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+    SDL_Rect inside;
+    if (!hidden || !SDL_IntersectRect(&area, &canvas, &inside) || !SDL_RectEquals(&inside, &area))
+      clearAndBar(list, area, canvas, whole);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (std::size_t i = first; i < list.items.size(); ++i) {
       if (!reach.empty() && !SDL_HasIntersection(&reach[i], &area)) continue;
@@ -209,6 +233,7 @@ void SdlRenderer::paint(const DrawList& list, const std::vector<SDL_Rect>& areas
     if (borrowed[i] && !reach.empty()) unsettled_.push_back(reach[i]);
   sprites_.endFrame();
   texts_.endFrame();
+  turned_.endFrame();
 }
 
 namespace {
@@ -267,22 +292,23 @@ std::vector<SDL_Rect> gathered(const std::vector<SDL_Rect>& boxes) {
 // Where two frames' pictures can differ. Their lists are paired item for item, in order, where
 // they hold the same item; what is left unpaired of either changed. A pixel that no unpaired item
 // reaches is covered by the same items in the same order in both frames, so it looks the same.
+template <class Same>
 std::vector<SDL_Rect> changedBoxes(const DrawList& a, const std::vector<SDL_Rect>& ra, const DrawList& b,
-                                   const std::vector<SDL_Rect>& rb) {
+                                   const std::vector<SDL_Rect>& rb, Same same) {
   // How far ahead a list is searched for where the two meet again: an item that comes or goes
   // (a particle, a shown part) leaves the rest paired.
   constexpr std::size_t kLookAhead = 32;
   std::vector<SDL_Rect> boxes;
   const auto &x = a.items, &y = b.items;
   std::size_t i = 0, j = 0;
-  auto ahead = [](const std::vector<DrawItem>& in, std::size_t from, const DrawItem& item) {
+  auto ahead = [&](const std::vector<DrawItem>& in, std::size_t from, const DrawItem& item) {
     std::size_t end = std::min(in.size(), from + kLookAhead);
     for (std::size_t k = from; k < end; ++k)
-      if (in[k] == item) return k - from;
+      if (same(in[k], item)) return k - from;
     return kLookAhead;
   };
   while (i < x.size() && j < y.size()) {
-    if (x[i] == y[j]) {
+    if (same(x[i], y[j])) {
       ++i, ++j;
       continue;
     }
@@ -331,6 +357,28 @@ SDL_Rect SdlRenderer::reachOf(const DrawItem& item, const Affine& toScreen) {
   return reach;
 }
 
+bool SdlRenderer::sameLook(const DrawItem& a, const DrawItem& b, const Affine& toScreen) {
+  if (a == b) return true;
+  if (a.kind != DrawItem::Kind::Sprite || b.kind != DrawItem::Kind::Sprite) return false;
+  DrawItem moved = a;
+  moved.transform = b.transform;
+  if (!(moved == b)) return false;
+  // Copied upright to the same pixels from a texture of the same size, as drawSprite copies them: a
+  // truck bobbing by less than a pixel, a title rocking by less than its small turns.
+  auto copied = [&](const DrawItem& item, SDL_Rect& dst, long& w, long& h) {
+    Affine m = withSmallTurnsUpright(toScreen * item.transform);
+    Mesh mesh = itemMesh(m, item.local, item.fillMethod, item.fill, item.fillOrigin);
+    SDL_FRect area;
+    if (mesh.indices.empty() || !uprightQuad(mesh, area)) return false;
+    Vec2 size = mappedSize(m, item.local);
+    dst = snapped(area), w = std::lround(size.x), h = std::lround(size.y);
+    return true;
+  };
+  SDL_Rect da, db;
+  long wa, ha, wb, hb;
+  return copied(a, da, wa, ha) && copied(b, db, wb, hb) && SDL_RectEquals(&da, &db) && wa == wb && ha == hb;
+}
+
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::forgetShown() { shown_.reset(); }
@@ -346,7 +394,9 @@ std::vector<Rect> SdlRenderer::show(const DrawList& list) {
   bool whole = !shown_ || shown_->w != w || shown_->h != h || !(shown_->list.clear == list.clear);
   std::vector<SDL_Rect> areas;
   if (!whole) {
-    std::vector<SDL_Rect> boxes = changedBoxes(shown_->list, shown_->reach, list, now.reach);
+    std::vector<SDL_Rect> boxes =
+        changedBoxes(shown_->list, shown_->reach, list, now.reach,
+                     [&](const DrawItem& a, const DrawItem& b) { return sameLook(a, b, toScreen); });
     // What was drawn from a borrowed texture is drawn again, a few frames running at most, so
     // that it comes to look as it will from its own.
     settling_ = boxes.empty() ? std::min(settling_ + 1, 4) : 0;
@@ -434,13 +484,18 @@ bool SdlRenderer::hidesCanvas(const DrawItem& item, const Affine& toScreen, cons
          dst.y + bottom - src.y >= canvas.y + canvas.h;
 }
 
-const Texture* SdlRenderer::textPicture(const DrawItem& item, const Affine& m, Rect& at) {
+const Texture* SdlRenderer::textPicture(const DrawItem& item, const Affine& m, Rect& at, std::string* key) {
   float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   if (sx <= 0 || sy <= 0) return nullptr;
   SDL_Color c = bytes(item.color);
-  const Texture* tex = texts_.get(item.text, static_cast<int>(std::lround(item.fontSize * sy)), item.align,
-                                  Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b);
+  int px = static_cast<int>(std::lround(item.fontSize * sy));
+  Uint32 rgb = Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+  const Texture* tex = texts_.get(item.text, px, item.align, rgb);
   if (!tex) return nullptr;
+  // No sprite's name starts with a line's end.
+  if (key)
+    *key = "\ntext " + std::to_string(px) + " " + std::to_string(item.align) + " " + std::to_string(rgb) +
+           "\n" + item.text;
   float w = tex->w / sx, h = tex->h / sy;
   const Rect& l = item.local;
   float x = item.align == 0 ? l.x : item.align == 2 ? l.x + l.w - w : l.x + (l.w - w) / 2;
@@ -450,11 +505,12 @@ const Texture* SdlRenderer::textPicture(const DrawItem& item, const Affine& m, R
 
 void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
   Rect at;
-  if (const Texture* tex = textPicture(item, m, at))
-    drawMesh(itemMesh(m, at, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a}, nullptr);
+  std::string key;
+  if (const Texture* tex = textPicture(item, m, at, &key))
+    drawMesh(itemMesh(m, at, FillMethod::None, 1, 0), tex, {1, 1, 1, item.color.a}, &key);
 }
 
-void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* sprite) {
+void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* key) {
   SDL_Renderer* r = renderer_.get();
   SDL_Color c = bytes(color);
   SDL_FRect area;
@@ -479,16 +535,18 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
   constexpr float kMaxTurnedEdge = 2048;
   Turned turned;
   if (tex && turnedQuad(mesh, kMaxTurnedEdge, turned)) {
-    // Mirrored at its own size and not turned (a truck facing the other way): a plain copy of its
-    // mirrored picture, in software, where turning is the dear part. A graphics device turns it for
-    // nothing, and may lose a picture drawn into a texture.
-    bool flipOnly = keepsPicture_ && sprite && turned.mirrored && turned.degrees == 180 &&
-                    int(turned.dst.w) == tex->w && int(turned.dst.h) == tex->h;
-    if (const Texture* m = flipOnly ? mirrored(*sprite, *tex) : nullptr) {
-      SDL_SetTextureBlendMode(m->texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(m->texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(m->texture, c.a);
-      SDL_RenderCopyF(r, m->texture, nullptr, &turned.dst);
+    // Turned or mirrored at its own size (a title rocking, a truck facing the other way): a plain
+    // copy of its turned picture, in software, where turning is the dear part. A graphics device
+    // turns it for nothing.
+    bool ownSize = std::fabs(turned.dst.w - float(tex->w)) < 1 && std::fabs(turned.dst.h - float(tex->h)) < 1;
+    bool keep = keepsPicture_ && key && ownSize && tex->w * tex->h >= kSmallestKeptTurned;
+    if (const Texture* t = keep ? turned_.get(*key, *tex, turned.degrees, turned.mirrored) : nullptr) {
+      SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(t->texture, c.a);
+      // At the nearest pixel, as an upright copy.
+      float cx = turned.dst.x + turned.dst.w / 2, cy = turned.dst.y + turned.dst.h / 2;
+      SDL_Rect at{int(std::lround(cx - t->w / 2.f)), int(std::lround(cy - t->h / 2.f)), t->w, t->h};
+      SDL_RenderCopy(r, t->texture, nullptr, &at);
       return;
     }
     SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
@@ -530,29 +588,6 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
   }
   SDL_RenderGeometry(r, tex ? tex->texture : nullptr, v.data(), static_cast<int>(v.size()),
                      drawn.indices.data(), static_cast<int>(drawn.indices.size()));
-}
-
-const Texture* SdlRenderer::mirrored(const std::string& sprite, const Texture& tex) {
-  for (auto it = mirrors_.begin(); it != mirrors_.end(); ++it)
-    if (it->sprite == sprite && it->picture.w == tex.w && it->picture.h == tex.h) {
-      mirrors_.splice(mirrors_.begin(), mirrors_, it);
-      return &mirrors_.front().picture;
-    }
-  SDL_Renderer* r = renderer_.get();
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex.w, tex.h);
-  if (!t) return nullptr;
-  SDL_RenderFlush(r);
-  SDL_Texture* before = SDL_GetRenderTarget(r);
-  SDL_SetRenderTarget(r, t);
-  SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex.texture, 255);
-  SDL_RenderCopyEx(r, tex.texture, nullptr, nullptr, 0, nullptr, SDL_FLIP_HORIZONTAL);
-  SDL_RenderFlush(r);
-  SDL_SetRenderTarget(r, before);
-  if (mirrors_.size() >= kMirrorsKept) mirrors_.pop_back();
-  mirrors_.push_front({sprite, std::unique_ptr<SDL_Texture, Release>(t), {t, tex.w, tex.h, 0, 0}});
-  return &mirrors_.front().picture;
 }
 
 void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {

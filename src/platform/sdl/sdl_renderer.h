@@ -1,6 +1,5 @@
 #pragma once
 
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/turned_pictures.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -47,6 +47,7 @@ class SdlRenderer : public Renderer {
   void prefetch(const DrawList& list) override;
   void drawAhead(double milliseconds) override { sprites_.drawAhead(milliseconds); }
   SpriteCache& sprites() { return sprites_; }
+  const TurnedPictures& turned() const { return turned_; }
   bool screenshot(const DrawList& list, const std::string& file, std::string& error) override;
   SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 
@@ -71,8 +72,13 @@ class SdlRenderer : public Renderer {
   // Draws the list within each area, each item only where it reaches; `reach` may be empty, and
   // then every item is drawn.
   void paint(const DrawList& list, const std::vector<SDL_Rect>& areas, const std::vector<SDL_Rect>& reach);
+  // Fills the area with the list's clear colour, and the bars beside the canvas with theirs.
+  void clearAndBar(const DrawList& list, const SDL_Rect& area, const SDL_Rect& canvas, bool whole);
   // The first item drawn: the last that hides the whole canvas, else the first.
   std::size_t firstShown(const DrawList& list, const Affine& toScreen);
+  // True when the two items draw the same pixels: the same item, or the same sprite copied upright
+  // to the same place at the same size.
+  bool sameLook(const DrawItem& a, const DrawItem& b, const Affine& toScreen);
   // The screen pixels an item can change; empty when it draws nothing.
   SDL_Rect reachOf(const DrawItem& item, const Affine& toScreen);
   void present(const std::vector<SDL_Rect>& areas, bool whole);
@@ -82,18 +88,16 @@ class SdlRenderer : public Renderer {
   void drawSprite(const DrawItem& item, const Affine& m);
   void drawText(const DrawItem& item, const Affine& m);
   // A text item's picture and the rectangle it takes, in the item's own units; null when none.
-  const Texture* textPicture(const DrawItem& item, const Affine& m, Rect& at);
-  // `sprite` names the texture's sprite, null for a text.
-  void drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* sprite);
-  // The sprite's picture mirrored left to right, made once; null when it can't be made.
-  const Texture* mirrored(const std::string& sprite, const Texture& tex);
+  // `key`, when given, takes a name for the picture no other text's or sprite's has.
+  const Texture* textPicture(const DrawItem& item, const Affine& m, Rect& at, std::string* key = nullptr);
+  // `key` names the texture's picture, null for none.
+  void drawMesh(const Mesh& mesh, const Texture* tex, Color color, const std::string* key);
   void copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque);
   bool clipTo(const DrawItem& item, const Affine& toScreen);
 
   struct Release {
     void operator()(SDL_Renderer* r) const;
     void operator()(SDL_Surface* s) const;
-    void operator()(SDL_Texture* t) const;
   };
   // Declared in the order they were made: the caches' textures go before their renderer, the
   // renderer before its surface, and the libraries last.
@@ -110,14 +114,7 @@ class SdlRenderer : public Renderer {
   // from one of its own; and how many frames running have redrawn them and nothing else.
   std::vector<SDL_Rect> unsettled_;
   int settling_ = 0;
-  // Mirrored pictures, the one drawn last first: a few sprites face the other way in a scene.
-  struct Mirror {
-    std::string sprite;
-    std::unique_ptr<SDL_Texture, Release> owned;
-    Texture picture;
-  };
-  static constexpr std::size_t kMirrorsKept = 4;
-  std::list<Mirror> mirrors_;
+  TurnedPictures turned_;
   bool borrowed_ = false;  // the item being drawn took a texture of another size
   Rect region_;            // the pixels being drawn: the screen, or a changed part of it
 };

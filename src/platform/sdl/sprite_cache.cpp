@@ -242,14 +242,19 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   if (!ahead) makeRoom(bytesOf(w, h), frame_);
   bool fresh = false;
   SDL_Surface* pic = rasterise(s, w, h, fresh);
-  SDL_Texture* t = pic ? SDL_CreateTextureFromSurface(renderer_, pic) : nullptr;
+  Texture tex{nullptr, pic ? pic->w : 0, pic ? pic->h : 0};
+  if (pic) findSolidRows(pic, tex);
+  SDL_Surface* opaque = nullptr;
+  if (pic && opaqueFormat_ && tex.solidTop == 0 && tex.solidBottom == pic->h)
+    opaque = SDL_ConvertSurfaceFormat(pic, opaqueFormat_, 0);
+  SDL_Texture* t = pic ? SDL_CreateTextureFromSurface(renderer_, opaque ? opaque : pic) : nullptr;
+  SDL_FreeSurface(opaque);
   if (!t) {
     SDL_FreeSurface(pic);
     cantDraw(name, s);
     return nullptr;
   }
-  Texture tex{t, pic->w, pic->h};
-  findSolidRows(pic, tex);
+  tex.texture = t;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   s.entries.push_back({pic->w, pic->h, tex, frame_, ahead});
   bytes_ += bytesOf(pic->w, pic->h);

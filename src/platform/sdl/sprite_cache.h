@@ -57,6 +57,10 @@ class SpriteCache {
   // Ends a frame: forgets old size requests.
   void endFrame();
   void setBudget(std::size_t bytes) { budget_ = bytes; }
+  // The pixel format of the picture drawn into, when it holds no alpha: a wholly opaque sprite's
+  // texture takes it, and a plain copy of it is then a copy of memory, not a conversion of every
+  // pixel. Zero keeps every texture in ARGB8888.
+  void setOpaqueFormat(std::uint32_t format) { opaqueFormat_ = format; }
   // The bytes the textures hold, and whether the sprite has a texture of exactly w × h.
   std::size_t bytes() const { return bytes_; }
   bool holds(const std::string& name, int w, int h);
@@ -110,6 +114,7 @@ class SpriteCache {
   long frame_ = 0;
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;
+  std::uint32_t opaqueFormat_ = 0;
 };
 
 }  // namespace dig::sdl
