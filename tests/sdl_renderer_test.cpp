@@ -318,6 +318,53 @@ TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
   }
 }
 
+// A window's frame makes no picture of a sprite that has one: a sprite wanted at a new size (the
+// window went full screen, a panel swells in) is drawn from its old picture, scaled, while its own
+// is made between frames, and then exactly as drawn whole. A screenshot draws whole at once.
+TEST_F(SdlRendererTest, AWindowDrawsASpriteAtANewSizeFromItsOldPictureUntilItsOwnIsMade) {
+  setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
+  auto renderer = makeSoftwareRenderer(engine, 384, 216);
+  ASSERT_TRUE(renderer);
+  auto& window = dynamic_cast<sdl::SdlRenderer&>(*renderer);
+  window.carryNewPictures(true);
+  DrawList small;
+  small.clear = kClear;
+  small.items.push_back(sprite({-400, -400, 800, 800}));
+  DrawList big = small;
+  big.items[0].transform = Affine::trs({0, 0}, 0, {1.5f, 1.5f});
+  auto pictureShown = [&] {
+    std::string file = dir + "/shown.png", error;
+    if (!window.savePicture(file, error)) throw std::runtime_error(error);
+    return *sdl::readPicture(file);
+  };
+
+  window.show(small);
+  EXPECT_TRUE(window.sprites().holds("test/halves", 160, 160)) << "a first picture is made at once";
+  std::size_t before = window.sprites().bytes();
+  window.show(big);
+  EXPECT_EQ(window.sprites().bytes(), before) << "the frame made no picture";
+  expectPixels(pictureShown(),
+               {{-500, 0, kBluePx}, {-100, 0, kBluePx}, {100, 0, kYellowPx}, {500, 0, kYellowPx}});
+  // Waits on the picture being made, however long that takes.
+  while (!window.sprites().holds("test/halves", 240, 240)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    window.show(big);
+  }
+  EXPECT_EQ(pictureShown().argb, shoot(big).argb);
+
+  // As a renderer that never carries draws it after the same frames.
+  auto plain = makeSoftwareRenderer(engine, 384, 216);
+  ASSERT_TRUE(plain);
+  for (const DrawList* frame : {&small, &big, &big, &big}) plain->draw(*frame);
+  DrawList bigger = small;
+  bigger.items[0].transform = Affine::trs({0, 0}, 0, {2, 2});
+  std::string file = dir + "/whole.png", error;
+  ASSERT_TRUE(window.screenshot(bigger, file, error)) << error;
+  auto carried = sdl::readPicture(file);
+  ASSERT_TRUE(plain->screenshot(bigger, file, error)) << error;
+  EXPECT_EQ(carried->argb, sdl::readPicture(file)->argb);
+}
+
 // While the old house stands whole, its first crack is drawn ahead at the size the blow shows it
 // at, and the frame that shows it looks exactly as it would have; the other jobs' panels, hidden
 // beside the shown one, are not drawn ahead.

@@ -127,6 +127,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
       texts_(renderer) {
   SDL_RendererInfo info{};
   keepsPicture_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  carries_ = SDL_RenderGetWindow(renderer) != nullptr;
 }
 
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
@@ -147,6 +148,8 @@ void SdlRenderer::prefetch(const DrawList& list) {
 void SdlRenderer::draw(const DrawList& list) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  // Drawn whole, every sprite from its own picture: a screenshot is the same at every run.
+  sprites_.carryNewPictures(false);
   paint(list, {{0, 0, w, h}}, {});
   // Drawn whole outside a window's frames, the picture is no longer the one shown.
   shown_.reset();
@@ -336,6 +339,10 @@ SdlRenderer::~SdlRenderer() = default;
 void SdlRenderer::forgetShown() { shown_.reset(); }
 
 std::vector<Rect> SdlRenderer::show(const DrawList& list) {
+  // A window's frame draws what it can at once; a sprite whose picture is still to be made at its
+  // new size is drawn from one of another size meanwhile.
+  sprites_.carryNewPictures(carries_);
+  bool carrying = sprites_.takeReady();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
   Affine toScreen = canvasToScreen(ScreenMapping{w, h});
@@ -347,9 +354,9 @@ std::vector<Rect> SdlRenderer::show(const DrawList& list) {
   std::vector<SDL_Rect> areas;
   if (!whole) {
     std::vector<SDL_Rect> boxes = changedBoxes(shown_->list, shown_->reach, list, now.reach);
-    // What was drawn from a borrowed texture is drawn again, a few frames running at most, so
-    // that it comes to look as it will from its own.
-    settling_ = boxes.empty() ? std::min(settling_ + 1, 4) : 0;
+    // What was drawn from a borrowed texture is drawn again, a few frames running at most after
+    // the last carried picture came in, so that it comes to look as it will from its own.
+    settling_ = boxes.empty() && !carrying ? std::min(settling_ + 1, 4) : 0;
     if (settling_ <= 3) boxes.insert(boxes.end(), unsettled_.begin(), unsettled_.end());
     areas = gathered(boxes);
     if (areas.empty()) return {};
