@@ -320,37 +320,55 @@ TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
 
 // A window's frame makes no picture of a sprite that has one: a sprite wanted at a new size (the
 // window went full screen, a panel swells in) is drawn from its old picture, scaled, while its own
-// is made between frames, and then exactly as drawn whole. A screenshot draws whole at once.
+// is made between frames, and then exactly as drawn whole. A large sprite's first picture is made
+// at half its size for the frame. A screenshot draws whole at once.
 TEST_F(SdlRendererTest, AWindowDrawsASpriteAtANewSizeFromItsOldPictureUntilItsOwnIsMade) {
   setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
-  auto renderer = makeSoftwareRenderer(engine, 384, 216);
-  ASSERT_TRUE(renderer);
-  auto& window = dynamic_cast<sdl::SdlRenderer&>(*renderer);
-  window.carryNewPictures(true);
+  auto carrying = [&] {
+    auto r = makeSoftwareRenderer(engine, 384, 216);
+    if (!r) throw std::runtime_error("no software renderer");
+    dynamic_cast<sdl::SdlRenderer&>(*r).carryNewPictures(true);
+    return r;
+  };
+  auto pictureShown = [&](sdl::SdlRenderer& window) {
+    std::string file = dir + "/shown.png", error;
+    if (!window.savePicture(file, error)) throw std::runtime_error(error);
+    return *sdl::readPicture(file);
+  };
+  // Shown until the sprite's own picture of `side` pixels is in, and then as drawn whole.
+  auto expectSettles = [&](sdl::SdlRenderer& window, const DrawList& list, int side) {
+    expectPixels(pictureShown(window),
+                 {{-500, 0, kBluePx}, {-100, 0, kBluePx}, {100, 0, kYellowPx}, {500, 0, kYellowPx}});
+    // Waits on the picture being made, however long that takes.
+    while (!window.sprites().holds("test/halves", side, side)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      window.show(list);
+    }
+    EXPECT_EQ(pictureShown(window).argb, shoot(list).argb) << side;
+  };
   DrawList small;
   small.clear = kClear;
   small.items.push_back(sprite({-400, -400, 800, 800}));
   DrawList big = small;
   big.items[0].transform = Affine::trs({0, 0}, 0, {1.5f, 1.5f});
-  auto pictureShown = [&] {
-    std::string file = dir + "/shown.png", error;
-    if (!window.savePicture(file, error)) throw std::runtime_error(error);
-    return *sdl::readPicture(file);
-  };
 
+  auto renderer = carrying();
+  auto& window = dynamic_cast<sdl::SdlRenderer&>(*renderer);
   window.show(small);
   EXPECT_TRUE(window.sprites().holds("test/halves", 160, 160)) << "a first picture is made at once";
   std::size_t before = window.sprites().bytes();
   window.show(big);
   EXPECT_EQ(window.sprites().bytes(), before) << "the frame made no picture";
-  expectPixels(pictureShown(),
-               {{-500, 0, kBluePx}, {-100, 0, kBluePx}, {100, 0, kYellowPx}, {500, 0, kYellowPx}});
-  // Waits on the picture being made, however long that takes.
-  while (!window.sprites().holds("test/halves", 240, 240)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    window.show(big);
-  }
-  EXPECT_EQ(pictureShown().argb, shoot(big).argb);
+  expectSettles(window, big, 240);
+
+  auto first = carrying();
+  auto& large = dynamic_cast<sdl::SdlRenderer&>(*first);
+  DrawList largeList = small;
+  largeList.items[0].local = {-1000, -1000, 2000, 2000};
+  large.show(largeList);
+  EXPECT_TRUE(large.sprites().holds("test/halves", 200, 200));
+  EXPECT_FALSE(large.sprites().holds("test/halves", 400, 400));
+  expectSettles(large, largeList, 400);
 
   // As a renderer that never carries draws it after the same frames.
   auto plain = makeSoftwareRenderer(engine, 384, 216);

@@ -30,6 +30,9 @@ constexpr float kEnlarged = 1.1f;
 // A picture carried for a frame that no frame has asked for in this many is not made: the sprite
 // has moved on to other sizes.
 constexpr long kStaleFrames = 2;
+// A carried sprite's first picture of more pixels than this is made at half its size each way, a
+// quarter of the work, and drawn scaled until its own comes (a scene's backdrop, the advert's card).
+constexpr long kQuickPixels = 384 * 384;
 // Pictures made ahead wait in this many at a time, so that what a frame asks for goes first.
 constexpr int kAheadCarried = 4;
 #ifdef __EMSCRIPTEN__
@@ -187,7 +190,10 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
     std::tie(mw, mh) = stepUp(w, h);
   if (mw > 0) {
     // Carried, it is drawn from the picture it borrows, or the nearest in size, until it is made.
-    Entry* standIn = !carrying_ || s.svg.empty() ? nullptr : best ? best : nearest(s, w, h);
+    bool carries = carrying_ && !s.svg.empty();
+    Entry* standIn = !carries ? nullptr : best ? best : nearest(s, w, h);
+    if (!standIn && carries && long(mw) * mh > kQuickPixels)
+      standIn = make(name, s, std::max(1, mw / 2), std::max(1, mh / 2), false);
     if (standIn) {
       carry(name, s, mw, mh, false);
       best = standIn;
