@@ -107,6 +107,26 @@ Affine withSmallTurnsUpright(const Affine& m) {
   return {sx, 0, 0, flip * sy, m.tx, m.ty};
 }
 
+// Draws with the texture sampled nearest, then puts its sampling back. A batching renderer reads
+// the mode when it draws, so the copy is drawn before it goes back.
+template <class Draw>
+void sampledNearest(SDL_Renderer* r, SDL_Texture* t, Draw draw) {
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(t, &mode);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  draw();
+  SDL_RenderFlush(r);
+  SDL_SetTextureScaleMode(t, mode);
+}
+
+// A copy of a large picture scaled by a little: a texture borrowed at up to a quarter's two steps
+// larger, or a tenth smaller.
+bool slightlyScaled(const SDL_Rect& src, const SDL_Rect& dst) {
+  constexpr long kLarge = 256 * 256;
+  float k = float(dst.w) / float(src.w);
+  return long(dst.w) * dst.h >= kLarge && k >= 0.64f && k <= 1.1f;
+}
+
 // The screen rectangle of the mask that clips an item.
 SDL_Rect maskOf(const DrawItem& item, const Affine& toScreen) {
   Vec2 a = toScreen.apply({item.clip.x, item.clip.y + item.clip.h});
@@ -502,14 +522,10 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
     SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
     // Sampled nearest, as the triangles are: SDL's filtered rotation costs as much as they do.
-    SDL_ScaleMode mode = SDL_ScaleModeLinear;
-    SDL_GetTextureScaleMode(tex->texture, &mode);
-    SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(r, tex->texture, nullptr, &turned.dst, turned.degrees, nullptr,
-                      turned.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-    // A batching renderer reads the mode when it draws, so the copy is drawn before it goes back.
-    SDL_RenderFlush(r);
-    SDL_SetTextureScaleMode(tex->texture, mode);
+    sampledNearest(r, tex->texture, [&] {
+      SDL_RenderCopyExF(r, tex->texture, nullptr, &turned.dst, turned.degrees, nullptr,
+                        turned.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    });
     return;
   }
   int outW = 0, outH = 0;
@@ -567,7 +583,14 @@ void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& 
   auto [top, bottom] = opaqueRows(tex, src, dst, opaque);
   if (bottom <= top) {
     SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(r, tex.texture, &src, &dst);
+    // A window's software frames copy a large picture scaled by a little (rays that pulse, a panel
+    // swelling in) sampled nearest: filtered, SDL first stretches it into a picture of its own and
+    // then blends that, several times the work, for a difference of under a pixel. A drawing that
+    // must be whole stays filtered, as ever.
+    if (sprites_.carrying() && keepsPicture_ && slightlyScaled(src, dst))
+      sampledNearest(r, tex.texture, [&] { SDL_RenderCopy(r, tex.texture, &src, &dst); });
+    else
+      SDL_RenderCopy(r, tex.texture, &src, &dst);
     return;
   }
   // Unscaled, the rows map one to one: the opaque band is copied plainly, the rest blended.

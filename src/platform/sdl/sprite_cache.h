@@ -63,6 +63,7 @@ class SpriteCache {
   // or a few milliseconds a frame where there is none), the largest first. A window's frames carry;
   // a drawing that must be whole (a screenshot, a test) does not.
   void carryNewPictures(bool on) { carrying_ = on; }
+  bool carrying() const { return carrying_; }
   // Takes in the pictures made since the last call; true while some that frames asked for are
   // still being made.
   bool takeReady();
