@@ -361,6 +361,22 @@ TEST_F(SdlRendererTest, AWindowDrawsASpriteAtANewSizeFromItsOldPictureUntilItsOw
   EXPECT_EQ(window.sprites().bytes(), before) << "the frame made no picture";
   expectSettles(window, big, 240);
 
+  // Drawn ahead between frames, a picture at the size a frame holds is that frame's own, though
+  // the sprite has one a little larger to borrow.
+  auto ahead = carrying();
+  auto& drawnAhead = dynamic_cast<sdl::SdlRenderer&>(*ahead);
+  DrawList larger = small;
+  larger.items[0].transform = Affine::trs({0, 0}, 0, {1.625f, 1.625f});
+  drawnAhead.show(larger);
+  drawnAhead.prefetch(big);
+  drawnAhead.drawAhead(1e6);
+  while (!drawnAhead.sprites().holds("test/halves", 240, 240)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    drawnAhead.show(larger);
+  }
+  for (int frame = 0; frame < 3; ++frame) drawnAhead.show(big);
+  EXPECT_EQ(pictureShown(drawnAhead).argb, shoot(big).argb) << "held at its size";
+
   auto first = carrying();
   auto& large = dynamic_cast<sdl::SdlRenderer&>(*first);
   DrawList largeList = small;

@@ -190,7 +190,8 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
     std::tie(mw, mh) = stepUp(w, h);
   if (mw > 0) {
     // Carried, it is drawn from the picture it borrows, or the nearest in size, until it is made.
-    bool carries = carrying_ && !s.svg.empty();
+    // A picture made ahead at the size is the frame's own at once, as when the frame makes it.
+    bool carries = carrying_ && !s.svg.empty() && !exactly(s, mw, mh);
     Entry* standIn = !carries ? nullptr : best ? best : nearest(s, w, h);
     if (!standIn && carries && long(mw) * mh > kQuickPixels)
       standIn = make(name, s, std::max(1, mw / 2), std::max(1, mh / 2), false);
