@@ -146,7 +146,7 @@ class SpriteCache {
   std::size_t budget_ = 64u << 20;
 
   bool carrying_ = false;
-  // Every picture carried and not yet taken in, for this thread only.
+  // Every picture carried and not yet taken in; the frames' thread keeps it.
   struct Carried {
     Sprite* sprite;
     int w, h;
