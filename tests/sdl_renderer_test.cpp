@@ -348,6 +348,87 @@ TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
   }
 }
 
+// A window's frame makes no picture of a sprite that has one: a sprite wanted at a new size (the
+// window went full screen, a panel swells in) is drawn from its old picture, scaled, while its own
+// is made between frames, and then exactly as drawn whole. A large sprite's first picture is made
+// at half its size for the frame. A screenshot draws whole at once.
+TEST_F(SdlRendererTest, AWindowDrawsASpriteAtANewSizeFromItsOldPictureUntilItsOwnIsMade) {
+  setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
+  auto carrying = [&] {
+    auto r = makeSoftwareRenderer(engine, 384, 216);
+    if (!r) throw std::runtime_error("no software renderer");
+    dynamic_cast<sdl::SdlRenderer&>(*r).carryNewPictures(true);
+    return r;
+  };
+  auto pictureShown = [&](sdl::SdlRenderer& window) {
+    std::string file = dir + "/shown.png", error;
+    if (!window.savePicture(file, error)) throw std::runtime_error(error);
+    return *sdl::readPicture(file);
+  };
+  // Shown until the sprite's own picture of `side` pixels is in, and then as drawn whole.
+  auto expectSettles = [&](sdl::SdlRenderer& window, const DrawList& list, int side) {
+    expectPixels(pictureShown(window),
+                 {{-500, 0, kBluePx}, {-100, 0, kBluePx}, {100, 0, kYellowPx}, {500, 0, kYellowPx}});
+    // Waits on the picture being made, however long that takes.
+    while (!window.sprites().holds("test/halves", side, side)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      window.show(list);
+    }
+    EXPECT_EQ(pictureShown(window).argb, shoot(list).argb) << side;
+  };
+  DrawList small;
+  small.clear = kClear;
+  small.items.push_back(sprite({-400, -400, 800, 800}));
+  DrawList big = small;
+  big.items[0].transform = Affine::trs({0, 0}, 0, {1.5f, 1.5f});
+
+  auto renderer = carrying();
+  auto& window = dynamic_cast<sdl::SdlRenderer&>(*renderer);
+  window.show(small);
+  EXPECT_TRUE(window.sprites().holds("test/halves", 160, 160)) << "a first picture is made at once";
+  std::size_t before = window.sprites().bytes();
+  window.show(big);
+  EXPECT_EQ(window.sprites().bytes(), before) << "the frame made no picture";
+  expectSettles(window, big, 240);
+
+  // Drawn ahead between frames, a picture at the size a frame holds is that frame's own, though
+  // the sprite has one a little larger to borrow.
+  auto ahead = carrying();
+  auto& drawnAhead = dynamic_cast<sdl::SdlRenderer&>(*ahead);
+  DrawList larger = small;
+  larger.items[0].transform = Affine::trs({0, 0}, 0, {1.625f, 1.625f});
+  drawnAhead.show(larger);
+  drawnAhead.prefetch(big);
+  drawnAhead.drawAhead(1e6);
+  while (!drawnAhead.sprites().holds("test/halves", 240, 240)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    drawnAhead.show(larger);
+  }
+  for (int frame = 0; frame < 3; ++frame) drawnAhead.show(big);
+  EXPECT_EQ(pictureShown(drawnAhead).argb, shoot(big).argb) << "held at its size";
+
+  auto first = carrying();
+  auto& large = dynamic_cast<sdl::SdlRenderer&>(*first);
+  DrawList largeList = small;
+  largeList.items[0].local = {-1000, -1000, 2000, 2000};
+  large.show(largeList);
+  EXPECT_TRUE(large.sprites().holds("test/halves", 200, 200));
+  EXPECT_FALSE(large.sprites().holds("test/halves", 400, 400));
+  expectSettles(large, largeList, 400);
+
+  // As a renderer that never carries draws it after the same frames.
+  auto plain = makeSoftwareRenderer(engine, 384, 216);
+  ASSERT_TRUE(plain);
+  for (const DrawList* frame : {&small, &big, &big, &big}) plain->draw(*frame);
+  DrawList bigger = small;
+  bigger.items[0].transform = Affine::trs({0, 0}, 0, {2, 2});
+  std::string file = dir + "/whole.png", error;
+  ASSERT_TRUE(window.screenshot(bigger, file, error)) << error;
+  auto carried = sdl::readPicture(file);
+  ASSERT_TRUE(plain->screenshot(bigger, file, error)) << error;
+  EXPECT_EQ(carried->argb, sdl::readPicture(file)->argb);
+}
+
 // While the old house stands whole, its first crack is drawn ahead at the size the blow shows it
 // at, and the frame that shows it looks exactly as it would have; the other jobs' panels, hidden
 // beside the shown one, are not drawn ahead.

@@ -111,6 +111,26 @@ Affine withSmallTurnsUpright(const Affine& m) {
   return {sx, 0, 0, flip * sy, m.tx, m.ty};
 }
 
+// Draws with the texture sampled nearest, then puts its sampling back. A batching renderer reads
+// the mode when it draws, so the copy is drawn before it goes back.
+template <class Draw>
+void sampledNearest(SDL_Renderer* r, SDL_Texture* t, Draw draw) {
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(t, &mode);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  draw();
+  SDL_RenderFlush(r);
+  SDL_SetTextureScaleMode(t, mode);
+}
+
+// A copy of a large picture scaled by a little: a texture borrowed at up to a quarter's two steps
+// larger, or a tenth smaller.
+bool slightlyScaled(const SDL_Rect& src, const SDL_Rect& dst) {
+  constexpr long kLarge = 256 * 256;
+  float k = float(dst.w) / float(src.w);
+  return long(dst.w) * dst.h >= kLarge && k >= 0.64f && k <= 1.1f;
+}
+
 // The screen rectangle of the mask that clips an item.
 SDL_Rect maskOf(const DrawItem& item, const Affine& toScreen) {
   Vec2 a = toScreen.apply({item.clip.x, item.clip.y + item.clip.h});
@@ -137,6 +157,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
   Uint32 format = target ? target->format->format : window ? SDL_GetWindowPixelFormat(window) : 0;
   if (keepsPicture_ && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format))
     sprites_.setOpaqueFormat(format);
+  carries_ = SDL_RenderGetWindow(renderer) != nullptr;
 }
 
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
@@ -157,6 +178,8 @@ void SdlRenderer::prefetch(const DrawList& list) {
 void SdlRenderer::draw(const DrawList& list) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  // Drawn whole, every sprite from its own picture: a screenshot is the same at every run.
+  sprites_.carryNewPictures(false);
   paint(list, {{0, 0, w, h}}, {});
   // Drawn whole outside a window's frames, the picture is no longer the one shown.
   shown_.reset();
@@ -384,6 +407,10 @@ SdlRenderer::~SdlRenderer() = default;
 void SdlRenderer::forgetShown() { shown_.reset(); }
 
 std::vector<Rect> SdlRenderer::show(const DrawList& list) {
+  // A window's frame draws what it can at once; a sprite whose picture is still to be made at its
+  // new size is drawn from one of another size meanwhile.
+  sprites_.carryNewPictures(carries_);
+  bool carrying = sprites_.takeReady();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
   Affine toScreen = canvasToScreen(ScreenMapping{w, h});
@@ -397,9 +424,9 @@ std::vector<Rect> SdlRenderer::show(const DrawList& list) {
     std::vector<SDL_Rect> boxes =
         changedBoxes(shown_->list, shown_->reach, list, now.reach,
                      [&](const DrawItem& a, const DrawItem& b) { return sameLook(a, b, toScreen); });
-    // What was drawn from a borrowed texture is drawn again, a few frames running at most, so
-    // that it comes to look as it will from its own.
-    settling_ = boxes.empty() ? std::min(settling_ + 1, 4) : 0;
+    // What was drawn from a borrowed texture is drawn again, a few frames running at most after
+    // the last carried picture came in, so that it comes to look as it will from its own.
+    settling_ = boxes.empty() && !carrying ? std::min(settling_ + 1, 4) : 0;
     if (settling_ <= 3) boxes.insert(boxes.end(), unsettled_.begin(), unsettled_.end());
     areas = gathered(boxes);
     if (areas.empty()) return {};
@@ -553,14 +580,10 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
     SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
     // Sampled nearest, as the triangles are: SDL's filtered rotation costs as much as they do.
-    SDL_ScaleMode mode = SDL_ScaleModeLinear;
-    SDL_GetTextureScaleMode(tex->texture, &mode);
-    SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(r, tex->texture, nullptr, &turned.dst, turned.degrees, nullptr,
-                      turned.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-    // A batching renderer reads the mode when it draws, so the copy is drawn before it goes back.
-    SDL_RenderFlush(r);
-    SDL_SetTextureScaleMode(tex->texture, mode);
+    sampledNearest(r, tex->texture, [&] {
+      SDL_RenderCopyExF(r, tex->texture, nullptr, &turned.dst, turned.degrees, nullptr,
+                        turned.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    });
     return;
   }
   int outW = 0, outH = 0;
@@ -595,7 +618,14 @@ void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& 
   auto [top, bottom] = opaqueRows(tex, src, dst, opaque);
   if (bottom <= top) {
     SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(r, tex.texture, &src, &dst);
+    // A window's software frames copy a large picture scaled by a little (rays that pulse, a panel
+    // swelling in) sampled nearest: filtered, SDL first stretches it into a picture of its own and
+    // then blends that, several times the work, for a difference of under a pixel. A drawing that
+    // must be whole stays filtered, as ever.
+    if (sprites_.carrying() && keepsPicture_ && slightlyScaled(src, dst))
+      sampledNearest(r, tex.texture, [&] { SDL_RenderCopy(r, tex.texture, &src, &dst); });
+    else
+      SDL_RenderCopy(r, tex.texture, &src, &dst);
     return;
   }
   // Unscaled, the rows map one to one: the opaque band is copied plainly, the rest blended.

@@ -59,6 +59,9 @@ class SdlRenderer : public Renderer {
   // The picture shown is lost (the window took another size, or was uncovered): the next show
   // draws it whole.
   void forgetShown();
+  // Whether a shown frame draws a sprite wanted at a new size from its picture of another size,
+  // while its own is made between frames (see SpriteCache::carryNewPictures): a window's do.
+  void carryNewPictures(bool on) { carries_ = on; }
   // Writes the picture as it stands into a PNG file, drawing nothing.
   bool savePicture(const std::string& file, std::string& error);
 
@@ -109,6 +112,7 @@ class SdlRenderer : public Renderer {
   // A software renderer draws into a picture that stays from frame to frame; a graphics device's
   // picture after a present is undefined.
   bool keepsPicture_ = false;
+  bool carries_ = false;
   std::optional<Shown> shown_;
   // Where the frame shown drew a sprite from a texture of another size, which a later frame draws
   // from one of its own; and how many frames running have redrawn them and nothing else.

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <tuple>
 #include <utility>
 
 #include "platform/assets.h"
@@ -25,6 +27,18 @@ constexpr float kStep = 1.25f;
 // (a pulse of light rays) keeps the texture it was first drawn with, rather than taking another
 // screenful for the few percent it grows.
 constexpr float kEnlarged = 1.1f;
+// A picture carried for a frame that no frame has asked for in this many is not made: the sprite
+// has moved on to other sizes.
+constexpr long kStaleFrames = 2;
+// A carried sprite's first picture of more pixels than this is made at half its size each way, a
+// quarter of the work, and drawn scaled until its own comes (a scene's backdrop, the advert's card).
+constexpr long kQuickPixels = 384 * 384;
+// Pictures made ahead wait in this many at a time, so that what a frame asks for goes first.
+constexpr int kAheadCarried = 4;
+#ifdef __EMSCRIPTEN__
+// A browser has no thread to make pictures on: each frame gives them this long.
+constexpr double kMakingMsAFrame = 8;
+#endif
 
 // What a picture or a texture of w × h holds, four bytes a pixel.
 std::size_t bytesOf(int w, int h) { return std::size_t(w) * h * 4; }
@@ -75,6 +89,14 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
     : renderer_(renderer), assets_(assets), disk_(std::move(diskCacheDir)) {}
 
 SpriteCache::~SpriteCache() {
+  {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  wake_.notify_all();
+  if (maker_.joinable()) maker_.join();
+  for (Job& j : waiting_) SDL_FreeSurface(j.picture);
+  for (Job& j : made_) SDL_FreeSurface(j.picture);
   for (auto& [name, s] : sprites_) {
     for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
     SDL_FreeSurface(s.pixels);
@@ -161,11 +183,24 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   Entry* best = fitting(s, w, h);
   bool exact = best && best->w == w && best->h == h;
   bool drawnBefore = std::any_of(s.entries.begin(), s.entries.end(), [](const Entry& e) { return !e.ahead; });
-  if (!exact && (!drawnBefore || steady(s, w, h))) {
-    best = make(name, s, w, h, false);
-  } else if (!best) {
-    auto [sw, sh] = stepUp(w, h);
-    best = make(name, s, sw, sh, false);
+  int mw = 0, mh = 0;
+  if (!exact && (!drawnBefore || steady(s, w, h)))
+    mw = w, mh = h;
+  else if (!best)
+    std::tie(mw, mh) = stepUp(w, h);
+  if (mw > 0) {
+    // Carried, it is drawn from the picture it borrows, or the nearest in size, until it is made.
+    // A picture made ahead at the size is the frame's own at once, as when the frame makes it.
+    bool carries = carrying_ && !s.svg.empty() && !exactly(s, mw, mh);
+    Entry* standIn = !carries ? nullptr : best ? best : nearest(s, w, h);
+    if (!standIn && carries && long(mw) * mh > kQuickPixels)
+      standIn = make(name, s, std::max(1, mw / 2), std::max(1, mh / 2), false);
+    if (standIn) {
+      carry(name, s, mw, mh, false);
+      best = standIn;
+    } else {
+      best = make(name, s, mw, mh, false);
+    }
   }
   if (!best) return nullptr;
   best->lastUsed = frame_;
@@ -202,10 +237,18 @@ void SpriteCache::drawAhead(double milliseconds) {
   using Clock = std::chrono::steady_clock;
   auto until = Clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
   bool first = true;
+  int queued = int(std::count_if(carried_.begin(), carried_.end(), [](const Carried& c) { return c.ahead; }));
   while (!ahead_.empty() && (first || Clock::now() < until)) {
     Wanted a = ahead_.front();
+    if (carrying_ && !a.sprite->svg.empty() && queued >= kAheadCarried) return;
     ahead_.pop_front();
     if (a.sprite->missing || exactly(*a.sprite, a.w, a.h)) continue;
+    // Carried, it is made between frames, and takes its room as it comes in.
+    if (carrying_ && !a.sprite->svg.empty()) {
+      carry(a.name, *a.sprite, a.w, a.h, true);
+      ++queued;
+      continue;
+    }
     // What was listed before this texture keeps its room: the list is in the order it is wanted.
     if (!makeRoom(bytesOf(a.w, a.h), aheadSince_)) {
       ahead_.clear();
@@ -242,10 +285,15 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   if (!ahead) makeRoom(bytesOf(w, h), frame_);
   bool fresh = false;
   SDL_Surface* pic = rasterise(s, w, h, fresh);
-  Texture tex{nullptr, pic ? pic->w : 0, pic ? pic->h : 0};
-  if (pic) findSolidRows(pic, tex);
+  Texture rows;
+  if (pic) findSolidRows(pic, rows);
+  return add(name, s, pic, fresh, rows, ahead);
+}
+
+SpriteCache::Entry* SpriteCache::add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh,
+                                     const Texture& rows, bool ahead) {
   SDL_Surface* opaque = nullptr;
-  if (pic && opaqueFormat_ && tex.solidTop == 0 && tex.solidBottom == pic->h)
+  if (pic && opaqueFormat_ && rows.solidTop == 0 && rows.solidBottom == pic->h)
     opaque = SDL_ConvertSurfaceFormat(pic, opaqueFormat_, 0);
   SDL_Texture* t = pic ? SDL_CreateTextureFromSurface(renderer_, opaque ? opaque : pic) : nullptr;
   SDL_FreeSurface(opaque);
@@ -254,7 +302,7 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
     cantDraw(name, s);
     return nullptr;
   }
-  tex.texture = t;
+  Texture tex{t, pic->w, pic->h, rows.solidTop, rows.solidBottom};
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   s.entries.push_back({pic->w, pic->h, tex, frame_, ahead});
   bytes_ += bytesOf(pic->w, pic->h);
@@ -265,9 +313,108 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   return &s.entries.back();
 }
 
+SpriteCache::Entry* SpriteCache::nearest(Sprite& s, int w, int h) {
+  Entry* larger = nullptr;
+  Entry* smaller = nullptr;
+  for (auto& e : s.entries) {
+    if (e.w >= w && e.h >= h) {
+      if (!larger || e.w < larger->w) larger = &e;
+    } else if (!smaller || e.w > smaller->w) {
+      smaller = &e;
+    }
+  }
+  // Scaled down, a picture stays sharp.
+  return larger ? larger : smaller;
+}
+
+void SpriteCache::carry(const std::string& name, Sprite& s, int w, int h, bool ahead) {
+  std::lock_guard lock(mutex_);
+  auto same = [&](const auto& c) { return c.sprite == &s && c.w == w && c.h == h; };
+  auto known = std::find_if(carried_.begin(), carried_.end(), same);
+  Job job{name, &s, w, h, ahead, aheadSince_, frame_, nullptr, false, {}};
+  if (known != carried_.end()) {
+    auto queued = std::find_if(waiting_.begin(), waiting_.end(), same);
+    // Being made, or a frame's already: it only needs to be still wanted.
+    if (queued == waiting_.end() || !queued->ahead || ahead) {
+      if (queued != waiting_.end()) queued->asked = frame_;
+      return;
+    }
+    // Made ahead no longer: a frame draws it now.
+    waiting_.erase(queued);
+    known->ahead = false;
+    job.ahead = false;
+  } else {
+    carried_.push_back({&s, w, h, ahead});
+  }
+  auto area = [](const Job& j) { return long(j.w) * j.h; };
+  auto at = ahead ? waiting_.end() : std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& o) {
+    return o.ahead || area(o) < area(job);
+  });
+  waiting_.insert(at, std::move(job));
+#ifndef __EMSCRIPTEN__
+  if (!maker_.joinable())
+    maker_ = std::thread([this] { makeWaiting(std::numeric_limits<double>::infinity()); });
+  wake_.notify_one();
+#endif
+}
+
+void SpriteCache::makeWaiting(double milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  bool onThread = std::isinf(milliseconds);
+  auto until = onThread ? Clock::time_point::max()
+                        : Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(milliseconds));
+  for (bool first = true;; first = false) {
+    std::unique_lock lock(mutex_);
+    if (onThread) wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
+    if (done_ || waiting_.empty() || (!first && Clock::now() >= until)) return;
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    bool stale = !job.ahead && job.asked < frameNow_ - kStaleFrames;
+    lock.unlock();
+    // Only this thread reads the sprite's picture or SVG, which stay as they are once read.
+    if (!stale) job.picture = rasterise(*job.sprite, job.w, job.h, job.fresh);
+    if (job.picture) findSolidRows(job.picture, job.rows);
+    lock.lock();
+    made_.push_back(std::move(job));
+  }
+}
+
+bool SpriteCache::takeReady() {
+#ifdef __EMSCRIPTEN__
+  makeWaiting(kMakingMsAFrame);
+#endif
+  std::vector<Job> made;
+  {
+    std::lock_guard lock(mutex_);
+    made.swap(made_);
+    for (const Job& j : made)
+      std::erase_if(carried_,
+                    [&](const Carried& c) { return c.sprite == j.sprite && c.w == j.w && c.h == j.h; });
+  }
+  for (Job& j : made) {
+    Sprite& s = *j.sprite;
+    if (!j.picture) continue;
+    if (s.missing || exactly(s, j.w, j.h)) {
+      SDL_FreeSurface(j.picture);
+      continue;
+    }
+    // Made ahead, it takes the room only of what was drawn before its list came, as drawn ahead.
+    if (!makeRoom(bytesOf(j.w, j.h), j.ahead ? j.since : frame_) && j.ahead) {
+      SDL_FreeSurface(j.picture);
+      ahead_.clear();
+      continue;
+    }
+    add(j.name, s, j.picture, j.fresh, j.rows, j.ahead);
+  }
+  std::lock_guard lock(mutex_);
+  return std::any_of(carried_.begin(), carried_.end(), [](const Carried& c) { return !c.ahead; });
+}
+
 void SpriteCache::endFrame() {
   for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
   ++frame_;
+  frameNow_ = frame_;
 }
 
 bool SpriteCache::makeRoom(std::size_t incoming, long keepFrom) {

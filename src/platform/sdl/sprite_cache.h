@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/math.h"
@@ -54,6 +58,15 @@ class SpriteCache {
   void drawAhead(double milliseconds);
   // The texture to draw the sprite at `pixels` size; null when the sprite can't be drawn.
   const Texture* get(const std::string& name, Vec2 pixels);
+  // While on, a frame makes no picture of a sprite that has one of another size: it is drawn from
+  // the nearest of those, scaled, while its own is made between frames (on a thread of its own,
+  // or a few milliseconds a frame where there is none), the largest first. A window's frames carry;
+  // a drawing that must be whole (a screenshot, a test) does not.
+  void carryNewPictures(bool on) { carrying_ = on; }
+  bool carrying() const { return carrying_; }
+  // Takes in the pictures made since the last call; true while some that frames asked for are
+  // still being made.
+  bool takeReady();
   // Ends a frame: forgets old size requests.
   void endFrame();
   void setBudget(std::size_t bytes) { budget_ = bytes; }
@@ -90,6 +103,18 @@ class SpriteCache {
     Sprite* sprite;
     int w, h;
   };
+  // A picture to be made between frames, and once made, the picture.
+  struct Job {
+    std::string name;
+    Sprite* sprite;
+    int w, h;
+    bool ahead;
+    long since;  // for one made ahead, the frame its list came in
+    long asked;  // the last frame that asked for it
+    SDL_Surface* picture = nullptr;
+    bool fresh = false;
+    Texture rows;
+  };
 
   Sprite& sprite(const std::string& name);
   bool steady(Sprite& s, int w, int h);
@@ -98,6 +123,15 @@ class SpriteCache {
   Entry* fitting(Sprite& s, int w, int h);
   Entry* exactly(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h, bool ahead);
+  // Puts the picture into a texture of the sprite; null, having let it go, when it can't be.
+  Entry* add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh, const Texture& rows,
+             bool ahead);
+  // The texture of another size nearest to w × h, larger rather than smaller; null when none.
+  Entry* nearest(Sprite& s, int w, int h);
+  void carry(const std::string& name, Sprite& s, int w, int h, bool ahead);
+  // Makes the pictures waiting, the frames' own first, until `milliseconds` have gone (at least one;
+  // forever on the thread).
+  void makeWaiting(double milliseconds);
   SDL_Surface* rasterise(const Sprite& s, int w, int h, bool& fresh) const;
   // Makes room for `incoming` bytes by letting go of the textures drawn longest ago, none drawn at
   // or after frame `keepFrom`; false when that leaves too little.
@@ -115,6 +149,24 @@ class SpriteCache {
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;
   std::uint32_t opaqueFormat_ = 0;
+
+  bool carrying_ = false;
+  // Every picture carried and not yet taken in; the frames' thread keeps it.
+  struct Carried {
+    Sprite* sprite;
+    int w, h;
+    bool ahead;
+  };
+  std::vector<Carried> carried_;
+  // The pictures to make, the frames' own first and largest first, then those ahead in their order;
+  // and those made. The thread takes from the first and puts into the second.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> waiting_;
+  std::vector<Job> made_;
+  std::atomic<long> frameNow_{0};
+  bool done_ = false;
+  std::thread maker_;
 };
 
 }  // namespace dig::sdl
