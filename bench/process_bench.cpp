@@ -146,16 +146,33 @@ bool centreShowsSomething(Display* d) {
   return (px & 0xffffff) != 0;
 }
 
-// In a window on the virtual display, from the spawn until the screen's centre, black before,
-// shows the window's first frame. Empty when the game ended first or took over five seconds.
-std::optional<double> windowFirstFrame(const Folder& f) {
+// True once the screen's middle column shows a picture: many colours, where the game's background
+// alone, or a black screen, is one.
+bool centreShowsPicture(Display* d) {
+  Window root = DefaultRootWindow(d);
+  int h = DisplayHeight(d, DefaultScreen(d));
+  XImage* img = XGetImage(d, root, DisplayWidth(d, DefaultScreen(d)) / 2, 0, 1, h, AllPlanes, ZPixmap);
+  if (!img) return false;
+  std::vector<unsigned long> colours;
+  for (int y = 0; y < h && colours.size() < 16; ++y)
+    if (unsigned long px = XGetPixel(img, 0, y) & 0xffffff;
+        px != 0 && std::find(colours.begin(), colours.end(), px) == colours.end())
+      colours.push_back(px);
+  XDestroyImage(img);
+  return colours.size() >= 16;
+}
+
+// In a window on the virtual display, from the spawn until the screen, black before, `shows` the
+// window's first frame. Empty when the game ended first or took over five seconds.
+std::optional<double> windowFirstFrame(const Folder& f, bool (*shows)(Display*) = centreShowsSomething,
+                                       const std::string& binary = DIG_BINARY) {
   VirtualDisplay& x = VirtualDisplay::get();
   Clock::time_point start = Clock::now();
-  GameProcess game(f.dir, {"--max-seconds", "1"}, {"DISPLAY=" + x.name()});
+  GameProcess game(f.dir, {"--max-seconds", "1"}, {"DISPLAY=" + x.name()}, binary);
   if (!game.started()) return std::nullopt;
   std::optional<double> ms;
   while (!game.exited() && msSince(start) < 5000) {
-    if (centreShowsSomething(x.connection())) {
+    if (shows(x.connection())) {
       ms = msSince(start);
       break;
     }
@@ -225,6 +242,15 @@ std::optional<double> restingShare(const std::string& binary, const std::vector<
   return 100 * (*after - *before) / seconds;
 }
 
+// The smallest, the middle and the largest of `v` as the benchmark's counters `name`_min, ….
+void counterRange(benchmark::State& state, std::vector<double> v, const std::string& name) {
+  if (v.empty()) return;
+  std::sort(v.begin(), v.end());
+  state.counters[name + "_min"] = v.front();
+  state.counters[name + "_median"] = v[v.size() / 2];
+  state.counters[name + "_max"] = v.back();
+}
+
 // Resting in a scene in a window: the share of a core, and with DIG_BENCH_REFERENCE=BINARY that of
 // another build run in turn beside it. Each run takes 25 s, so only with DIG_BENCH_WINDOW_REST=1.
 void resting(benchmark::State& state, const std::vector<std::string>& scene) {
@@ -242,15 +268,8 @@ void resting(benchmark::State& state, const std::vector<std::string>& scene) {
       (binary == reference ? references : shares).push_back(*share);
     }
   }
-  auto range = [&](std::vector<double> v, const std::string& name) {
-    if (v.empty()) return;
-    std::sort(v.begin(), v.end());
-    state.counters[name + "_min"] = v.front();
-    state.counters[name + "_median"] = v[v.size() / 2];
-    state.counters[name + "_max"] = v.back();
-  };
-  range(shares, "cpu_percent");
-  range(references, "reference_cpu_percent");
+  counterRange(state, shares, "cpu_percent");
+  counterRange(state, references, "reference_cpu_percent");
 }
 
 // The main menu at rest: only its ambient life moves.
@@ -275,6 +294,45 @@ void BM_ProcessStartInSiteToFirstFrameCached(benchmark::State& state) {
 }
 void BM_WindowStartToFirstFrameCold(benchmark::State& state) { firstFrame(state, true, false); }
 void BM_WindowStartToFirstFrameCached(benchmark::State& state) { firstFrame(state, true, true); }
+// In a window, from the spawn until the splash's picture is shown, not only the background's
+// colour; with DIG_BENCH_REFERENCE=BINARY each run is followed by the same run of another build,
+// A B A B, each with a sprite cache of its own.
+void splashPicture(benchmark::State& state, bool cached) {
+  if (VirtualDisplay::get().name().empty()) {
+    state.SkipWithError("no virtual display: Xvfb could not be started");
+    return;
+  }
+  const char* reference = std::getenv("DIG_BENCH_REFERENCE");
+  Folder mine(cached ? "picture-cached" : "picture-cold"),
+      theirs(cached ? "reference-cached" : "reference-cold");
+  std::vector<double> own, references;
+  for (auto _ : state) {
+    for (const char* binary : {DIG_BINARY, reference}) {
+      if (!binary) continue;
+      const Folder& f = binary == reference ? theirs : mine;
+      if (!cached) f.forgetCache();
+      if (cached && (binary == reference ? references : own).empty())
+        windowFirstFrame(f, centreShowsPicture, binary);
+      std::optional<double> ms = windowFirstFrame(f, centreShowsPicture, binary);
+      if (!ms) {
+        state.SkipWithError("the game did not show the splash's picture and end cleanly");
+        return;
+      }
+      (binary == reference ? references : own).push_back(*ms);
+      if (binary != reference) state.SetIterationTime(*ms / 1000);
+    }
+  }
+  counterRange(state, own, "picture_ms");
+  counterRange(state, references, "reference_picture_ms");
+}
+void BM_WindowStartToSplashPictureCold(benchmark::State& state) { splashPicture(state, false); }
+void BM_WindowStartToSplashPictureCached(benchmark::State& state) { splashPicture(state, true); }
+BENCHMARK(BM_WindowStartToSplashPictureCold)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_WindowStartToSplashPictureCached)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseManualTime();
+
 #define DIG_PROCESS_BENCHMARK(name, runs) \
   BENCHMARK(name)                         \
       ->Unit(benchmark::kMillisecond)     \
