@@ -17,6 +17,7 @@
 #include "platform/regular_file.h"
 #include "platform/sdl/mesh.h"
 #include "platform/sdl/picture.h"
+#include "platform/sdl/pictures_ahead.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services.h"
@@ -70,10 +71,13 @@ struct SdlRendererTest : ::testing::Test {
   }
   std::optional<std::string> oldCache;
 
-  // `prefetched`: the renderer has drawn this list ahead beforehand.
-  Picture shoot(const DrawList& list, int w = 384, int h = 216, const DrawList* prefetched = nullptr) {
+  // `prefetched`: the renderer has drawn this list ahead beforehand; `pictures`: drawn on threads
+  // before the renderer was made, as a window's first frame's are.
+  Picture shoot(const DrawList& list, int w = 384, int h = 216, const DrawList* prefetched = nullptr,
+                std::unique_ptr<sdl::PicturesAhead> pictures = nullptr) {
     auto renderer = makeSoftwareRenderer(engine, w, h);
     if (!renderer) throw std::runtime_error("no software renderer");
+    if (pictures) static_cast<sdl::SdlRenderer&>(*renderer).sprites().takePicturesFrom(std::move(pictures));
     if (prefetched) {
       renderer->prefetch(*prefetched);
       renderer->drawAhead(1e6);
@@ -83,6 +87,11 @@ struct SdlRendererTest : ::testing::Test {
     auto pic = sdl::readPicture(file);
     if (!pic) throw std::runtime_error("unreadable screenshot");
     return *pic;
+  }
+
+  // The list's pictures at 384 × 216, being drawn on threads.
+  std::unique_ptr<sdl::PicturesAhead> ahead(const DrawList& list) {
+    return std::make_unique<sdl::PicturesAhead>(engine.assets(), sdl::spriteSizes(list, 384, 216));
   }
 
   static DrawItem rect(Rect local, Color c) {
@@ -326,9 +335,10 @@ TEST_F(SdlRendererTest, MissingSpritesDrawNothingAndUnwritableCachesChangeNothin
   expectPixels(shoot(list), {{-100, -100, kBlackPx}, {50, 100, kBluePx}, {150, 100, kYellowPx}});
 }
 
-// Sprites drawn ahead of a frame make exactly the picture it would have drawn itself; drawn at
-// a size the frame doesn't want, they are not used in its place.
-TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
+// Sprites drawn ahead of a frame, as textures between frames or as pictures on threads before the
+// renderer was made, make exactly the picture it would have drawn itself; drawn at a size the
+// frame doesn't want, they are not used in its place.
+TEST_F(SdlRendererTest, SpritesDrawnAheadDrawTheSamePicture) {
   setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);  // every picture drawn anew
   // Round edges show any picture drawn at another size and scaled.
   writeFile(dir + "/assets/sprites/test/ring.svg",
@@ -339,12 +349,15 @@ TEST_F(SdlRendererTest, PrefetchedSpritesDrawTheSamePicture) {
   list.items.push_back(sprite({-200, -200, 400, 400}, Affine::trs({30, 10}, 0, {1, 1})));
   list.items.push_back(sprite({-100, -50, 200, 100}, Affine::trs({-300, 0}, 0, {1, 1})));
   list.items.back().sprite = "test/ring";
+  list.items.push_back(sprite({-100, -50, 200, 100}, Affine::trs({300, 0}, 0, {1, 1})));
+  list.items.back().sprite = "test/no-such-sprite";
   DrawList bigger = list;
   for (DrawItem& it : bigger.items) it.transform = it.transform * Affine::trs({0, 0}, 0, {1.2f, 1.2f});
   Picture plain = shoot(list);
   for (const DrawList* expected : {&list, &bigger}) {
-    Picture pic = shoot(list, 384, 216, expected);
-    EXPECT_EQ(pic.argb, plain.argb) << (expected == &list ? "the same sizes" : "other sizes");
+    SCOPED_TRACE(expected == &list ? "the same sizes" : "other sizes");
+    EXPECT_EQ(shoot(list, 384, 216, expected).argb, plain.argb) << "as textures";
+    EXPECT_EQ(shoot(list, 384, 216, nullptr, ahead(*expected)).argb, plain.argb) << "as pictures";
   }
 }
 
@@ -427,6 +440,29 @@ TEST_F(SdlRendererTest, AWindowDrawsASpriteAtANewSizeFromItsOldPictureUntilItsOw
   auto carried = sdl::readPicture(file);
   ASSERT_TRUE(plain->screenshot(bigger, file, error)) << error;
   EXPECT_EQ(carried->argb, sdl::readPicture(file)->argb);
+}
+
+// A picture drawn on a thread before the first frame is the one that frame shows, and drawn from
+// its SVG it is kept on disk.
+TEST_F(SdlRendererTest, PicturesDrawnBeforeTheFirstFrameAreTheOnesItShows) {
+  DrawList halves;
+  halves.clear = kClear;
+  halves.items.push_back(sprite({-200, -200, 400, 400}));
+  shoot(halves, 384, 216, nullptr, ahead(halves));
+  std::vector<std::filesystem::path> files;
+  for (auto& f : std::filesystem::directory_iterator(dir + "/cache/dig-and-build/sprites"))
+    files.push_back(f.path());
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_NE(files[0].filename().string().find("-80x80-"), std::string::npos);
+
+  // Found on a disk the renderer does not look at, a red picture shows.
+  DrawList red;
+  red.clear = kRed;
+  shoot(red, 80, 80);
+  std::filesystem::copy_file(dir + "/shot.png", files[0], std::filesystem::copy_options::overwrite_existing);
+  std::unique_ptr<sdl::PicturesAhead> pictures = ahead(halves);
+  setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);
+  expectPixels(shoot(halves, 384, 216, nullptr, std::move(pictures)), {{-100, 0, kRedPx}, {100, 0, kRedPx}});
 }
 
 // While the old house stands whole, its first crack is drawn ahead at the size the blow shows it

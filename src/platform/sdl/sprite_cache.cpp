@@ -13,6 +13,7 @@
 
 #include "platform/assets.h"
 #include "platform/loader.h"
+#include "platform/sdl/pictures_ahead.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_memory.h"
@@ -21,7 +22,6 @@ namespace dig::sdl {
 
 namespace {
 constexpr int kMaxSide = 4096;
-constexpr size_t kMaxSvgBytes = 4u << 20;
 constexpr float kStep = 1.25f;
 // A texture drawn enlarged by up to this much looks no different: a sprite that swells a little
 // (a pulse of light rays) keeps the texture it was first drawn with, rather than taking another
@@ -114,8 +114,8 @@ SpriteCache::Sprite& SpriteCache::sprite(const std::string& name) {
     warnOnce("dig-and-build: no sprite \"" + name + "\" under assets/sprites; it is not drawn");
     return s;
   }
-  // The largest sprite of the game is 25 KB of SVG; one of megabytes, or a PNG of more pixels than
-  // a screen shows many times over, would hold the game up for minutes.
+  // An SVG too large, or a PNG of more pixels than a screen shows many times over, would hold the
+  // game up for minutes.
   if (file->ends_with(".svg")) {
     auto text = readTextFile(*file, kMaxSvgBytes);
     if (!text && std::filesystem::file_size(*file, ec) > kMaxSvgBytes) return tooLarge(name, s);
@@ -173,13 +173,14 @@ std::pair<int, int> stepUp(int w, int h) {
           std::min(kMaxSide, static_cast<int>(std::ceil(h * k)))};
 }
 
-int side(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide); }
 }  // namespace
+
+int pixelSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide); }
 
 const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   Sprite& s = sprite(name);
   if (s.missing) return nullptr;
-  int w = side(pixels.x), h = side(pixels.y);
+  int w = pixelSide(pixels.x), h = pixelSide(pixels.y);
   Entry* best = fitting(s, w, h);
   bool exact = best && best->w == w && best->h == h;
   bool drawnBefore = std::any_of(s.entries.begin(), s.entries.end(), [](const Entry& e) { return !e.ahead; });
@@ -191,7 +192,8 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   if (mw > 0) {
     // Carried, it is drawn from the picture it borrows, or the nearest in size, until it is made.
     // A picture made ahead at the size is the frame's own at once, as when the frame makes it.
-    bool carries = carrying_ && !s.svg.empty() && !exactly(s, mw, mh);
+    bool carries = carrying_ && !s.svg.empty() && !exactly(s, mw, mh) &&
+                   !(pictures_ && pictures_->holds(s.hash, mw, mh));
     Entry* standIn = !carries ? nullptr : best ? best : nearest(s, w, h);
     if (!standIn && carries && long(mw) * mh > kQuickPixels)
       standIn = make(name, s, std::max(1, mw / 2), std::max(1, mh / 2), false);
@@ -208,16 +210,26 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   return &best->tex;
 }
 
-SDL_Surface* SpriteCache::rasterise(const Sprite& s, int w, int h, bool& fresh) const {
+SDL_Surface* svgPicture(const std::string& svg, std::uint64_t hash, int w, int h, const DiskCache& disk,
+                        bool& fresh) {
   fresh = false;
-  if (s.pixels) return stretched(s.pixels, w, h, true);
-  if (SDL_Surface* cached = toArgb(disk_.load(s.hash, w, h))) return cached;
+  if (SDL_Surface* cached = toArgb(disk.load(hash, w, h))) return cached;
   fresh = true;
-  SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   // SDL_image keeps the SVG's proportions; a sprite drawn stretched is stretched after.
   SDL_Surface* out = stretched(toArgb(IMG_LoadSizedSVG_RW(rw, w, h)), w, h, false);
   SDL_RWclose(rw);
   return out;
+}
+
+SDL_Surface* SpriteCache::rasterise(const Sprite& s, int w, int h, bool& fresh) const {
+  fresh = false;
+  if (s.pixels) return stretched(s.pixels, w, h, true);
+  return svgPicture(s.svg, s.hash, w, h, disk_, fresh);
+}
+
+void SpriteCache::takePicturesFrom(std::unique_ptr<PicturesAhead> pictures) {
+  pictures_ = std::move(pictures);
 }
 
 void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>>& expected) {
@@ -225,7 +237,7 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
   aheadSince_ = frame_;
   for (const auto& [name, pixels] : expected) {
     Sprite& s = sprite(*name);
-    int w = side(pixels.x), h = side(pixels.y);
+    int w = pixelSide(pixels.x), h = pixelSide(pixels.y);
     if (s.missing || std::any_of(ahead_.begin(), ahead_.end(),
                                  [&](const Wanted& a) { return a.sprite == &s && a.w == w && a.h == h; }))
       continue;
@@ -284,7 +296,9 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   // A frame's own textures make their room from what no frame has drawn since the one before.
   if (!ahead) makeRoom(bytesOf(w, h), frame_);
   bool fresh = false;
-  SDL_Surface* pic = rasterise(s, w, h, fresh);
+  // Drawn ahead of the first frame, the picture is taken here, on the frames' own thread.
+  SDL_Surface* pic = pictures_ ? pictures_->take(s.hash, w, h, fresh) : nullptr;
+  if (!pic) pic = rasterise(s, w, h, fresh);
   Texture rows;
   if (pic) findSolidRows(pic, rows);
   return add(name, s, pic, fresh, rows, ahead);
@@ -412,6 +426,7 @@ bool SpriteCache::takeReady() {
 }
 
 void SpriteCache::endFrame() {
+  if (pictures_ && pictures_->stop()) pictures_.reset();
   for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
   ++frame_;
   frameNow_ = frame_;

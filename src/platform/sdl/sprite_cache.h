@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +36,20 @@ struct Texture {
 
 // Finds the longest run of wholly opaque rows of an ARGB8888 picture.
 void findSolidRows(SDL_Surface* picture, Texture& tex);
+
+// The largest SVG a sprite may be: the game's largest is 25 KB; one of megabytes would hold the game
+// up for minutes.
+constexpr std::size_t kMaxSvgBytes = 4u << 20;
+
+// A sprite's picture at exactly w × h from its SVG text: from the disk cache when it holds it
+// (`fresh` false), else rasterised. Null when it can't be drawn. Safe from any thread.
+SDL_Surface* svgPicture(const std::string& svg, std::uint64_t hash, int w, int h, const DiskCache& disk,
+                        bool& fresh);
+
+// The side of a sprite's picture drawn `pixels` long: whole pixels, at least one, at most 4096.
+int pixelSide(float pixels);
+
+class PicturesAhead;
 
 // Sprites as textures at the pixel size they are drawn at, in one cache of a byte budget that lets
 // go of the least recently drawn first. Copying a texture at its own size is several times cheaper
@@ -67,8 +83,11 @@ class SpriteCache {
   // Takes in the pictures made since the last call; true while some that frames asked for are
   // still being made.
   bool takeReady();
-  // Ends a frame: forgets old size requests.
+  // Ends a frame: forgets old size requests, and the pictures drawn ahead of the first once
+  // nothing is drawing them any more.
   void endFrame();
+  // Pictures drawn ahead of the first frame, which the frames take instead of drawing their own.
+  void takePicturesFrom(std::unique_ptr<PicturesAhead> pictures);
   void setBudget(std::size_t bytes) { budget_ = bytes; }
   // The pixel format of the picture drawn into, when it holds no alpha: a wholly opaque sprite's
   // texture takes it, and a plain copy of it is then a copy of memory, not a conversion of every
@@ -142,6 +161,7 @@ class SpriteCache {
   SDL_Renderer* renderer_;
   const Assets& assets_;
   DiskCache disk_;
+  std::unique_ptr<PicturesAhead> pictures_;
   std::map<std::string, Sprite> sprites_;
   std::deque<Wanted> ahead_;
   long aheadSince_ = 0;  // the frame the list ahead came in

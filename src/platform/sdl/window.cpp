@@ -27,6 +27,7 @@
 #include "platform/preload.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/pictures_ahead.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -59,9 +60,12 @@ class Window {
     window_ = SDL_CreateWindow("Dig & Build", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
-    // Without gamepads the game plays on: they are one more way in, never the only one.
-    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return {};
+  }
+  // Without gamepads the game plays on: they are one more way in, never the only one. Looking for
+  // them takes a few milliseconds, so it waits for the first picture.
+  void openPads() {
+    if (!pads_) pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   SDL_Window* get() const { return window_; }
 
@@ -261,6 +265,7 @@ class WindowRun {
       std::cerr << "dig-and-build: --frame-log " << options_.frameLog << ": " << why << "\n";
       return false;
     }
+    std::unique_ptr<sdl::PicturesAhead> pictures = firstPictures();
     std::string why = window_.open(options_);
     sdlRenderer_ = why.empty() ? makeWindowRenderer(window_.get(), vsync_, accelerated_) : nullptr;
     if (why.empty() && !sdlRenderer_) why = SDL_GetError();
@@ -270,17 +275,11 @@ class WindowRun {
       return false;
     }
     auto renderer = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, nullptr, engine_.assets());
-    // The window shows the game's background at once, before the sound opens, which can take a
-    // tenth of a second.
-    SDL_ShowWindow(window_.get());
-    renderer->draw(DrawList{});
-    SDL_RenderPresent(sdlRenderer_);
-    presented_ = SDL_GetPerformanceCounter();
+    if (pictures) renderer->sprites().takePicturesFrom(std::move(pictures));
     followSize(engine_, options_, window_.get(), sdlRenderer_, accelerated_, pointer_);
     shower_ = renderer.get();
     renderer_ = std::move(renderer);
     followContextLoss();
-    openSound(engine_);
     pause_.emplace(engine_.audio());
     engine_.app().setUrlOpener([](const std::string& url) {
       if (SDL_OpenURL(url.c_str()) != 0)
@@ -292,7 +291,7 @@ class WindowRun {
       window_.setFullScreen(false);
       if (w > 0 && h > 0) SDL_SetWindowSize(window_.get(), w, h);
     });
-    last_ = SDL_GetPerformanceCounter();
+    last_ = presented_ = SDL_GetPerformanceCounter();
     return true;
   }
 
@@ -325,12 +324,22 @@ class WindowRun {
     last_ = now;
     engine_.step(dt * options_.speed);
     DrawList list = buildDrawList(engine_);
+    // Hidden until it has something to show: the window comes with the first frame's picture.
+    if (!windowShown_) SDL_ShowWindow(window_.get());
+    windowShown_ = true;
     // A frame that looks as the last one is not shown at all.
     bool shown = framePace_.due(engine_) && !shower_->show(list).empty();
     if (shown) {
       Uint64 presented = SDL_GetPerformanceCounter();
       frameLog_.presented(eventsStart, presented_, presented, engine_.time());
       presented_ = presented;
+    }
+    // The sound and the gamepads wait for the first picture: opening a sound device can take a
+    // tenth of a second, and no scene plays a sound in its first frame.
+    if (!devicesOpen_) {
+      openSound(engine_);
+      window_.openPads();
+      devicesOpen_ = true;
     }
     preload_.frameDone(engine_, *renderer_);
     prefs_.frameDone();
@@ -342,6 +351,18 @@ class WindowRun {
   }
 
  private:
+  // The first frame's pictures, drawn on threads while the window opens, at the size the screen
+  // is expected to have; none in a browser, which has no threads to draw them on.
+  std::unique_ptr<sdl::PicturesAhead> firstPictures() {
+#ifdef __EMSCRIPTEN__
+    return nullptr;
+#else
+    DrawList list = buildDrawList(engine_);
+    return std::make_unique<sdl::PicturesAhead>(
+        engine_.assets(), sdl::spriteSizes(list, engine_.app().screenWidth(), engine_.app().screenHeight()));
+#endif
+  }
+
   void windowEvent(Uint8 event) {
     switch (event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -428,6 +449,7 @@ class WindowRun {
   Preloader preload_;
   FrameLog frameLog_;
   Uint64 last_ = 0, presented_ = 0;
+  bool windowShown_ = false, devicesOpen_ = false;
 };
 
 #ifdef __EMSCRIPTEN__
