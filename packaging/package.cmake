@@ -35,5 +35,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The libraries from what the binary links (dpkg-shlibdeps); the lettering's font by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue | fonts-dejavu-core")
+# SDL_mixer is loaded when the sound opens, so the libraries the binary links don't name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue | fonts-dejavu-core, libsdl2-mixer-2.0-0 (>= 2.6.0)")
 include(CPack)
