@@ -231,9 +231,10 @@ TEST_F(SdlRendererTest, SpritesLandTheRightWayUpAtTheirPlace) {
   }
 }
 
-// A sprite rocking to and fro (a title) is turned once for each step of its angle and then copied;
-// past their budget its pictures are made anew for the frame instead of kept, and each is the same
-// picture whether it was kept or made anew.
+// A sprite rocking to and fro near upright (a title) is turned once for each step of its angle and
+// then copied; past their budget its pictures are made anew for the frame instead of kept, and each
+// is the same picture whether it was kept or made anew. One turned far (a spinning wheel) is turned
+// by SDL each time and keeps nothing.
 TEST_F(SdlRendererTest, ARockingSpriteIsTurnedOncePerStepWithinABudget) {
   auto turned = [](float degrees) {
     DrawList list;
@@ -249,16 +250,17 @@ TEST_F(SdlRendererTest, ARockingSpriteIsTurnedOncePerStepWithinABudget) {
     if (!renderer.screenshot(turned(degrees), file, error)) throw std::runtime_error(error);
     return sdl::readPicture(file).value();
   };
-  Picture first = drawn(20);
-  expectPixels(first, {{230, 70, kBluePx}, {380, 130, kYellowPx}, {-20, 100, kBlackPx}});
+  expectPixels(drawn(20), {{230, 70, kBluePx}, {380, 130, kYellowPx}, {-20, 100, kBlackPx}});
+  EXPECT_EQ(renderer.turned().bytes(), 0u);
+  Picture first = drawn(2);
   std::size_t kept = renderer.turned().bytes();
   EXPECT_GT(kept, 0u);
-  EXPECT_EQ(drawn(20.01f).argb, first.argb);
+  EXPECT_EQ(drawn(2.001f).argb, first.argb);
   EXPECT_EQ(renderer.turned().bytes(), kept);
-  for (int i = 0; i < 120; ++i) drawn(float(i * 3));
+  for (int i = 0; i < 120; ++i) drawn(-3 + float(i) * 0.05f);
   EXPECT_LE(renderer.turned().bytes(), 3u * 384 * 216 * 4);
-  EXPECT_EQ(drawn(20).argb, first.argb);
-  EXPECT_EQ(drawn(200).argb, shoot(turned(200)).argb);
+  EXPECT_EQ(drawn(2).argb, first.argb);
+  EXPECT_EQ(drawn(182).argb, shoot(turned(182)).argb);
 }
 
 TEST_F(SdlRendererTest, ATurnedSpriteFarBiggerThanTheScreenIsCutToIt) {

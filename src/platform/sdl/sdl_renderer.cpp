@@ -20,6 +20,14 @@ constexpr std::size_t kScreenfulsOfTextures = 8;
 constexpr std::size_t kScreenfulsTurned = 3;
 // A sprite this small turns for little: its pictures would only crowd out those that cost.
 constexpr int kSmallestKeptTurned = 64 * 64;
+// A rocking title or a truck facing the other way comes back to the same few angles near upright, so
+// their turned pictures are kept; a spinning wheel passes every angle once a turn, and keeping each
+// would only crowd the cache and cost more than SDL's own turn.
+constexpr double kKeptTurnDegrees = 3;
+
+bool nearlyUpright(double degrees) {
+  return std::fabs(degrees - std::round(degrees / 180) * 180) <= kKeptTurnDegrees;
+}
 
 SDL_Color bytes(Color c) {
   return {Uint8(toByte(c.r)), Uint8(toByte(c.g)), Uint8(toByte(c.b)), Uint8(toByte(c.a))};
@@ -566,7 +574,8 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
     // copy of its turned picture, in software, where turning is the dear part. A graphics device
     // turns it for nothing.
     bool ownSize = std::fabs(turned.dst.w - float(tex->w)) < 1 && std::fabs(turned.dst.h - float(tex->h)) < 1;
-    bool keep = keepsPicture_ && key && ownSize && tex->w * tex->h >= kSmallestKeptTurned;
+    bool keep = keepsPicture_ && key && ownSize && tex->w * tex->h >= kSmallestKeptTurned &&
+                nearlyUpright(turned.degrees);
     if (const Texture* t = keep ? turned_.get(*key, *tex, turned.degrees, turned.mirrored) : nullptr) {
       SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(t->texture, c.a);
