@@ -233,8 +233,8 @@ TEST_F(SdlRendererTest, SpritesLandTheRightWayUpAtTheirPlace) {
 
 // A sprite rocking to and fro near upright (a title) is turned once for each step of its angle and
 // then copied; past their budget its pictures are made anew for the frame instead of kept, and each
-// is the same picture whether it was kept or made anew. One turned far (a spinning wheel) is turned
-// by SDL each time and keeps nothing.
+// is the same picture whether it was kept or made anew. One laid at a set angle keeps its picture;
+// one passing through angles far from upright (a spinning wheel) is turned by SDL and keeps nothing.
 TEST_F(SdlRendererTest, ARockingSpriteIsTurnedOncePerStepWithinABudget) {
   auto turned = [](float degrees) {
     DrawList list;
@@ -250,14 +250,18 @@ TEST_F(SdlRendererTest, ARockingSpriteIsTurnedOncePerStepWithinABudget) {
     if (!renderer.screenshot(turned(degrees), file, error)) throw std::runtime_error(error);
     return sdl::readPicture(file).value();
   };
-  expectPixels(drawn(20), {{230, 70, kBluePx}, {380, 130, kYellowPx}, {-20, 100, kBlackPx}});
+  expectPixels(drawn(20.37f), {{230, 70, kBluePx}, {380, 130, kYellowPx}, {-20, 100, kBlackPx}});
   EXPECT_EQ(renderer.turned().bytes(), 0u);
+  Picture laid = drawn(20);
+  EXPECT_GT(renderer.turned().bytes(), 0u);
+  expectPixels(laid, {{230, 70, kBluePx}, {380, 130, kYellowPx}, {-20, 100, kBlackPx}});
   Picture first = drawn(2);
   std::size_t kept = renderer.turned().bytes();
   EXPECT_GT(kept, 0u);
   EXPECT_EQ(drawn(2.001f).argb, first.argb);
   EXPECT_EQ(renderer.turned().bytes(), kept);
   for (int i = 0; i < 120; ++i) drawn(-3 + float(i) * 0.05f);
+  EXPECT_EQ(drawn(20).argb, laid.argb);
   EXPECT_LE(renderer.turned().bytes(), 3u * 384 * 216 * 4);
   EXPECT_EQ(drawn(2).argb, first.argb);
   EXPECT_EQ(drawn(182).argb, shoot(turned(182)).argb);

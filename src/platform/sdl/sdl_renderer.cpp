@@ -20,13 +20,15 @@ constexpr std::size_t kScreenfulsOfTextures = 8;
 constexpr std::size_t kScreenfulsTurned = 3;
 // A sprite this small turns for little: its pictures would only crowd out those that cost.
 constexpr int kSmallestKeptTurned = 64 * 64;
-// A rocking title or a truck facing the other way comes back to the same few angles near upright, so
-// their turned pictures are kept; a spinning wheel passes every angle once a turn, and keeping each
-// would only crowd the cache and cost more than SDL's own turn.
+// A rocking title or a truck facing the other way comes back to the same few angles near upright,
+// and a tool laid at a set angle (a whole degree, as the scenes place it) keeps its angle, so their
+// turned pictures are kept. A spinning wheel passes every angle once a turn: keeping each would
+// only crowd the cache and cost more than SDL's own turn.
 constexpr double kKeptTurnDegrees = 3;
 
-bool nearlyUpright(double degrees) {
-  return std::fabs(degrees - std::round(degrees / 180) * 180) <= kKeptTurnDegrees;
+bool keepsItsAngle(double degrees) {
+  return std::fabs(degrees - std::round(degrees / 180) * 180) <= kKeptTurnDegrees ||
+         std::fabs(degrees - std::round(degrees)) < 0.01;
 }
 
 SDL_Color bytes(Color c) {
@@ -575,7 +577,7 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
     // turns it for nothing.
     bool ownSize = std::fabs(turned.dst.w - float(tex->w)) < 1 && std::fabs(turned.dst.h - float(tex->h)) < 1;
     bool keep = keepsPicture_ && key && ownSize && tex->w * tex->h >= kSmallestKeptTurned &&
-                nearlyUpright(turned.degrees);
+                keepsItsAngle(turned.degrees);
     if (const Texture* t = keep ? turned_.get(*key, *tex, turned.degrees, turned.mirrored) : nullptr) {
       SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(t->texture, c.a);
