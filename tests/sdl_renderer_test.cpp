@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -797,6 +798,15 @@ TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
   std::filesystem::copy_file(dir + "/shot.png", files[0], std::filesystem::copy_options::overwrite_existing);
   expectPixels(shoot(list), {{-100, 0, kRedPx}, {100, 0, kRedPx}});
 
+  // A picture cut short, as a power cut may leave one, is not taken: the sprite is drawn afresh,
+  // and written whole again.
+  std::filesystem::resize_file(files[0], std::filesystem::file_size(files[0]) / 2);
+  expectPixels(shoot(list), {{-100, 0, kBluePx}, {100, 0, kYellowPx}});
+  auto rewritten = sdl::readPicture(files[0].string());
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(rewritten->width, 80);
+  EXPECT_TRUE(near(rewritten->at(20, 40), kBluePx) && near(rewritten->at(60, 40), kYellowPx));
+
   // Changed art is rasterised again, whatever the disk holds for the old.
   std::string swapped = kHalvesSvg;
   swapped.replace(swapped.find("#0000ff"), 7, "#00ffff");
@@ -841,6 +851,44 @@ TEST_F(SdlRendererTest, AnOddFileInTheSpriteCacheIsSaidOnceAndLeftAlone) {
     EXPECT_EQ(kindOf(st.st_mode), std::string(c.kind));
     EXPECT_EQ(readFile(dir + "/elsewhere.png"), "not a picture of the game's");
   }
+}
+
+// A window closed at once, while its first frame's pictures are still being drawn, made and
+// written, leaves in the sprite cache only whole pictures of the sizes they are named for, and
+// they draw the frame as it is drawn afresh.
+TEST_F(SdlRendererTest, AWindowClosedMidWorkLeavesOnlyWholePicturesInTheSpriteCache) {
+  GameRun run("MainScene", "", {"--ads", "nofill"});
+  DrawList first = buildDrawList(run.engine);
+  {
+    auto window = makeSoftwareRenderer(run.engine, 960, 540);
+    ASSERT_TRUE(window);
+    auto& shown = dynamic_cast<sdl::SdlRenderer&>(*window);
+    shown.carryNewPictures(true);
+    shown.sprites().takePicturesFrom(
+        std::make_unique<sdl::PicturesAhead>(run.engine.assets(), sdl::spriteSizes(first, 960, 540)));
+    shown.show(first);
+    window->prefetch(scenePreloadList(run.engine, "HouseSelectionScene"));
+    window->drawAhead(1e6);
+  }
+  int files = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir + "/cache/dig-and-build/sprites")) {
+    int w = 0, h = 0;
+    std::string name = f.path().filename().string();
+    std::sscanf(name.c_str(), "%*16x-%dx%d-", &w, &h);
+    auto pic = sdl::readPicture(f.path().string());
+    EXPECT_TRUE(f.path().extension() == ".png" && pic && pic->width == w && pic->height == h) << name;
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+  std::vector<std::vector<std::uint32_t>> shots;
+  for (const char* cache : {"", "/proc/no-such-place"}) {
+    if (*cache) setenv("XDG_CACHE_HOME", cache, 1);  // every picture drawn anew
+    auto renderer = makeSoftwareRenderer(run.engine, 960, 540);
+    std::string file = dir + "/shot.png", error;
+    ASSERT_TRUE(renderer->screenshot(first, file, error)) << error;
+    shots.push_back(sdl::readPicture(file)->argb);
+  }
+  EXPECT_EQ(shots[0], shots[1]);
 }
 
 TEST_F(SdlRendererTest, ASpriteBeyondItsSizeOrPixelLimitIsRefusedWithOneMessage) {
