@@ -406,8 +406,8 @@ bool SdlRenderer::sameLook(const DrawItem& a, const DrawItem& b, const Affine& t
     dst = snapped(area), w = std::lround(size.x), h = std::lround(size.y);
     return true;
   };
-  SDL_Rect da, db;
-  long wa, ha, wb, hb;
+  SDL_Rect da{}, db{};
+  long wa = 0, ha = 0, wb = 0, hb = 0;
   return copied(a, da, wa, ha) && copied(b, db, wb, hb) && SDL_RectEquals(&da, &db) && wa == wb && ha == hb;
 }
 
