@@ -133,12 +133,11 @@ void sampledNearest(SDL_Renderer* r, SDL_Texture* t, Draw draw) {
   SDL_SetTextureScaleMode(t, mode);
 }
 
-// A copy of a large picture scaled by a little: a texture borrowed at up to a quarter's two steps
-// larger, or a tenth smaller.
-bool slightlyScaled(const SDL_Rect& src, const SDL_Rect& dst) {
+// A large picture copied at another size: a texture borrowed at up to a quarter's two steps larger
+// or a tenth smaller, or one standing in for a picture still being made.
+bool largeAndScaled(const SDL_Rect& src, const SDL_Rect& dst) {
   constexpr long kLarge = 256 * 256;
-  float k = float(dst.w) / float(src.w);
-  return long(dst.w) * dst.h >= kLarge && k >= 0.64f && k <= 1.1f;
+  return long(dst.w) * dst.h >= kLarge && (dst.w != src.w || dst.h != src.h);
 }
 
 // The screen rectangle of the mask that clips an item.
@@ -407,8 +406,8 @@ bool SdlRenderer::sameLook(const DrawItem& a, const DrawItem& b, const Affine& t
     dst = snapped(area), w = std::lround(size.x), h = std::lround(size.y);
     return true;
   };
-  SDL_Rect da, db;
-  long wa, ha, wb, hb;
+  SDL_Rect da{}, db{};
+  long wa = 0, ha = 0, wb = 0, hb = 0;
   return copied(a, da, wa, ha) && copied(b, db, wb, hb) && SDL_RectEquals(&da, &db) && wa == wb && ha == hb;
 }
 
@@ -628,12 +627,16 @@ void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& 
   SDL_Renderer* r = renderer_.get();
   auto [top, bottom] = opaqueRows(tex, src, dst, opaque);
   if (bottom <= top) {
-    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-    // A window's software frames copy a large picture scaled by a little (rays that pulse, a panel
-    // swelling in) sampled nearest: filtered, SDL first stretches it into a picture of its own and
-    // then blends that, several times the work, for a difference of under a pixel. A drawing that
-    // must be whole stays filtered, as ever.
-    if (sprites_.carrying() && keepsPicture_ && slightlyScaled(src, dst))
+    // A window's software frames copy a large picture at another size (rays that pulse, a panel
+    // swelling in, a backdrop drawn from its half-size picture until its own is made) sampled
+    // nearest: filtered, SDL first stretches it into a picture of its own and then blends that,
+    // several times the work (40 ms for a screenful), for a difference the eye doesn't catch in
+    // motion or over a few frames. Wholly opaque, it is not blended either: the stretch is then a
+    // copy of rows. A drawing that must be whole stays filtered, as ever.
+    bool quick = sprites_.carrying() && keepsPicture_ && largeAndScaled(src, dst);
+    bool solid = quick && opaque && tex.solidTop == 0 && tex.solidBottom == tex.h;
+    SDL_SetTextureBlendMode(tex.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (quick)
       sampledNearest(r, tex.texture, [&] { SDL_RenderCopy(r, tex.texture, &src, &dst); });
     else
       SDL_RenderCopy(r, tex.texture, &src, &dst);

@@ -35,6 +35,9 @@ constexpr long kStaleFrames = 2;
 constexpr long kQuickPixels = 384 * 384;
 // Pictures made ahead wait in this many at a time, so that what a frame asks for goes first.
 constexpr int kAheadCarried = 4;
+// A frame takes in made pictures for this long at most: a screenful's texture takes a few
+// milliseconds, and a window made full screen comes with a dozen.
+constexpr double kTakingMs = 6;
 #ifdef __EMSCRIPTEN__
 // A browser has no thread to make pictures on: each frame gives them this long.
 constexpr double kMakingMsAFrame = 8;
@@ -96,7 +99,7 @@ SpriteCache::~SpriteCache() {
   wake_.notify_all();
   if (maker_.joinable()) maker_.join();
   for (Job& j : waiting_) SDL_FreeSurface(j.picture);
-  for (Job& j : made_) SDL_FreeSurface(j.picture);
+  for (Job& j : made_) SDL_FreeSurface(j.picture), SDL_FreeSurface(j.opaque);
   for (auto& [name, s] : sprites_) {
     for (auto& e : s.entries) SDL_DestroyTexture(e.tex.texture);
     SDL_FreeSurface(s.pixels);
@@ -246,6 +249,8 @@ void SpriteCache::prefetch(const std::vector<std::pair<const std::string*, Vec2>
 }
 
 void SpriteCache::drawAhead(double milliseconds) {
+  if (freed_) giveBackFreedMemory();
+  freed_ = false;
   using Clock = std::chrono::steady_clock;
   auto until = Clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
   bool first = true;
@@ -305,9 +310,8 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
 }
 
 SpriteCache::Entry* SpriteCache::add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh,
-                                     const Texture& rows, bool ahead) {
-  SDL_Surface* opaque = nullptr;
-  if (pic && opaqueFormat_ && rows.solidTop == 0 && rows.solidBottom == pic->h)
+                                     const Texture& rows, bool ahead, SDL_Surface* opaque) {
+  if (pic && !opaque && opaqueFormat_ && rows.solidTop == 0 && rows.solidBottom == pic->h)
     opaque = SDL_ConvertSurfaceFormat(pic, opaqueFormat_, 0);
   SDL_Texture* t = pic ? SDL_CreateTextureFromSurface(renderer_, opaque ? opaque : pic) : nullptr;
   SDL_FreeSurface(opaque);
@@ -345,7 +349,7 @@ void SpriteCache::carry(const std::string& name, Sprite& s, int w, int h, bool a
   std::lock_guard lock(mutex_);
   auto same = [&](const auto& c) { return c.sprite == &s && c.w == w && c.h == h; };
   auto known = std::find_if(carried_.begin(), carried_.end(), same);
-  Job job{name, &s, w, h, ahead, aheadSince_, frame_, nullptr, false, {}};
+  Job job{name, &s, w, h, ahead, aheadSince_, frame_, opaqueFormat_, nullptr, nullptr, false, {}};
   if (known != carried_.end()) {
     auto queued = std::find_if(waiting_.begin(), waiting_.end(), same);
     // Being made, or a frame's already: it only needs to be still wanted.
@@ -389,6 +393,9 @@ void SpriteCache::makeWaiting(double milliseconds) {
     // Only this thread reads the sprite's picture or SVG, which stay as they are once read.
     if (!stale) job.picture = rasterise(*job.sprite, job.w, job.h, job.fresh);
     if (job.picture) findSolidRows(job.picture, job.rows);
+    // Converting a screenful's pixels takes longer than making its texture: it is done here.
+    if (job.picture && job.opaqueFormat && job.rows.solidTop == 0 && job.rows.solidBottom == job.h)
+      job.opaque = SDL_ConvertSurfaceFormat(job.picture, job.opaqueFormat, 0);
     lock.lock();
     made_.push_back(std::move(job));
   }
@@ -398,31 +405,42 @@ bool SpriteCache::takeReady() {
 #ifdef __EMSCRIPTEN__
   makeWaiting(kMakingMsAFrame);
 #endif
+  using Clock = std::chrono::steady_clock;
+  auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double, std::milli>(kTakingMs));
   std::vector<Job> made;
   {
     std::lock_guard lock(mutex_);
     made.swap(made_);
-    for (const Job& j : made)
-      std::erase_if(carried_,
-                    [&](const Carried& c) { return c.sprite == j.sprite && c.w == j.w && c.h == j.h; });
   }
-  for (Job& j : made) {
-    Sprite& s = *j.sprite;
-    if (!j.picture) continue;
-    if (s.missing || exactly(s, j.w, j.h)) {
-      SDL_FreeSurface(j.picture);
-      continue;
-    }
-    // Made ahead, it takes the room only of what was drawn before its list came, as drawn ahead.
-    if (!makeRoom(bytesOf(j.w, j.h), j.ahead ? j.since : frame_) && j.ahead) {
-      SDL_FreeSurface(j.picture);
-      ahead_.clear();
-      continue;
-    }
-    add(j.name, s, j.picture, j.fresh, j.rows, j.ahead);
-  }
+  std::size_t taken = 0;
+  for (; taken < made.size() && (taken == 0 || Clock::now() < until); ++taken) takeIn(made[taken]);
   std::lock_guard lock(mutex_);
+  // What there was no time for goes first in the next frame.
+  made_.insert(made_.begin(), std::make_move_iterator(made.begin() + long(taken)),
+               std::make_move_iterator(made.end()));
   return std::any_of(carried_.begin(), carried_.end(), [](const Carried& c) { return !c.ahead; });
+}
+
+void SpriteCache::takeIn(Job& j) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(carried_,
+                  [&](const Carried& c) { return c.sprite == j.sprite && c.w == j.w && c.h == j.h; });
+  }
+  Sprite& s = *j.sprite;
+  if (!j.picture) return;
+  auto drop = [&] {
+    SDL_FreeSurface(j.picture);
+    SDL_FreeSurface(j.opaque);
+  };
+  if (s.missing || exactly(s, j.w, j.h)) return drop();
+  // Made ahead, it takes the room only of what was drawn before its list came, as drawn ahead.
+  if (!makeRoom(bytesOf(j.w, j.h), j.ahead ? j.since : frame_) && j.ahead) {
+    ahead_.clear();
+    return drop();
+  }
+  add(j.name, s, j.picture, j.fresh, j.rows, j.ahead, j.opaque);
 }
 
 void SpriteCache::endFrame() {
@@ -457,7 +475,7 @@ bool SpriteCache::makeRoom(std::size_t incoming, long keepFrom) {
     gone += bytesOf(it->w, it->h);
     es.erase(it);
   }
-  if (gone > 0) giveBackFreedMemory();
+  if (gone > 0) freed_ = true;
   return bytes_ + incoming <= budget_;
 }
 

@@ -80,8 +80,8 @@ class SpriteCache {
   // a drawing that must be whole (a screenshot, a test) does not.
   void carryNewPictures(bool on) { carrying_ = on; }
   bool carrying() const { return carrying_; }
-  // Takes in the pictures made since the last call; true while some that frames asked for are
-  // still being made.
+  // Takes in the pictures made since the last call, for a few milliseconds at most (at least one):
+  // the rest wait for the next frame. True while some that frames asked for are still to come.
   bool takeReady();
   // Ends a frame: forgets old size requests, and the pictures drawn ahead of the first once
   // nothing is drawing them any more.
@@ -130,7 +130,10 @@ class SpriteCache {
     bool ahead;
     long since;  // for one made ahead, the frame its list came in
     long asked;  // the last frame that asked for it
+    std::uint32_t opaqueFormat;
     SDL_Surface* picture = nullptr;
+    // The picture in `opaqueFormat` when it is wholly opaque and has one, converted on the thread.
+    SDL_Surface* opaque = nullptr;
     bool fresh = false;
     Texture rows;
   };
@@ -144,7 +147,9 @@ class SpriteCache {
   Entry* make(const std::string& name, Sprite& s, int w, int h, bool ahead);
   // Puts the picture into a texture of the sprite; null, having let it go, when it can't be.
   Entry* add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh, const Texture& rows,
-             bool ahead);
+             bool ahead, SDL_Surface* opaque = nullptr);
+  // Takes one made picture in.
+  void takeIn(Job& job);
   // The texture of another size nearest to w × h, larger rather than smaller; null when none.
   Entry* nearest(Sprite& s, int w, int h);
   void carry(const std::string& name, Sprite& s, int w, int h, bool ahead);
@@ -168,6 +173,8 @@ class SpriteCache {
   long frame_ = 0;
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;
+  // Textures were let go of: their memory goes back to the system after the frame is shown.
+  bool freed_ = false;
   std::uint32_t opaqueFormat_ = 0;
 
   bool carrying_ = false;
