@@ -16,9 +16,11 @@
 #include "platform/draw.h"
 #include "platform/preload.h"
 #include "platform/regular_file.h"
+#include "platform/sdl/disk_cache.h"
 #include "platform/sdl/mesh.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/pictures_ahead.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services.h"
@@ -812,6 +814,57 @@ TEST_F(SdlRendererTest, RasterisedSpritesAreKeptOnDiskByContent) {
   swapped.replace(swapped.find("#0000ff"), 7, "#00ffff");
   writeFile(dir + "/assets/sprites/test/halves.svg", swapped);
   expectPixels(shoot(list), {{-100, 0, {0, 255, 255, 255}}, {100, 0, kYellowPx}});
+}
+
+TEST_F(SdlRendererTest, TheSpriteCacheKeepsWithinItsBudgetLettingGoOfThePicturesUsedLongestAgo) {
+  namespace fs = std::filesystem;
+  std::string folder = dir + "/sprites";
+  DrawList red;
+  red.clear = kRed;
+  shoot(red, 16, 16);
+  auto picture = [&] { return sdl::readPng(dir + "/shot.png"); };
+  {
+    sdl::DiskCache cache(folder);
+    for (std::uint64_t hash = 1; hash <= 6; ++hash) cache.store(hash, picture());
+  }
+  std::vector<fs::path> files;
+  for (auto& f : fs::directory_iterator(folder)) files.push_back(f.path());
+  ASSERT_EQ(files.size(), 6u);
+  std::sort(files.begin(), files.end());  // by content hash: 1 first
+  std::uintmax_t each = fs::file_size(files[0]);
+  // Written a day apart, the first oldest; then what else lies there: a copy a killed run left
+  // aside long ago, one another run is writing now, and files that are not the cache's own.
+  auto now = fs::file_time_type::clock::now();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    fs::last_write_time(files[i], now - std::chrono::hours(24 * (9 - i)));
+  std::string name = files[5].filename().string();
+  writeFile(folder + "/" + name + ".tmp42-1", "half");
+  fs::last_write_time(folder + "/" + name + ".tmp42-1", now - std::chrono::hours(2));
+  writeFile(folder + "/" + name + ".tmp43-1", "half");
+  writeFile(folder + "/notes.png", std::string(each * 4, 'x'));
+  fs::create_symlink(files[4], folder + "/00000000000000ff-16x16-i26.png");
+
+  // Budget for four: the oldest go until three are left, but the one just used stays.
+  {
+    sdl::DiskCache cache(folder, each * 4);
+    SDL_Surface* used = cache.load(1, 16, 16);
+    ASSERT_TRUE(used);
+    cache.store(8, used);
+    cache.store(7, picture());
+  }
+  std::set<std::string> left;
+  for (auto& f : fs::directory_iterator(folder)) left.insert(f.path().filename().string());
+  auto has = [&](const fs::path& p) { return left.count(p.filename().string()) > 0; };
+  EXPECT_TRUE(has(files[0]));
+  EXPECT_FALSE(has(files[1]) || has(files[2]) || has(files[3]));
+  EXPECT_TRUE(has(files[4]) && has(files[5]));
+  for (const char* written : {"0000000000000007-", "0000000000000008-"})
+    EXPECT_EQ(
+        std::count_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(written); }),
+        1);
+  EXPECT_FALSE(left.count(name + ".tmp42-1"));
+  EXPECT_TRUE(left.count(name + ".tmp43-1") && left.count("notes.png") &&
+              left.count("00000000000000ff-16x16-i26.png"));
 }
 
 TEST_F(SdlRendererTest, AnOddFileInTheSpriteCacheIsSaidOnceAndLeftAlone) {

@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "platform/regular_file.h"
 #include "platform/sdl/png_file.h"
@@ -23,7 +26,7 @@ std::uint64_t contentHash(const std::string& bytes) {
   return h;
 }
 
-DiskCache::DiskCache(std::optional<std::string> dir) {
+DiskCache::DiskCache(std::optional<std::string> dir, std::uintmax_t keptBytes) : keptBytes_(keptBytes) {
   if (dir) {
     dir_ = *dir;
     return;
@@ -74,7 +77,57 @@ SDL_Surface* DiskCache::load(std::uint64_t hash, int w, int h) const {
     SDL_FreeSurface(s);
     return nullptr;
   }
+  // Used now: the last to go when the folder is tidied.
+  if (s) fs::last_write_time(f, fs::file_time_type::clock::now(), ec);
   return s;
+}
+
+namespace {
+// Only the cache's own files are ever removed: its pictures, and the copies written aside.
+bool ownPicture(const std::string& name) {
+  return name.size() > 17 && name[16] == '-' && name.find('/') == std::string::npos &&
+         name.find_first_not_of("0123456789abcdef") == 16 && name.ends_with(".png");
+}
+bool leftAside(const std::string& name) {
+  auto at = name.find(".png.tmp");
+  return at != std::string::npos && ownPicture(name.substr(0, at + 4));
+}
+}  // namespace
+
+void DiskCache::tidy() const {
+  struct Kept {
+    fs::file_time_type used;
+    std::uintmax_t bytes;
+    fs::path path;
+  };
+  std::vector<Kept> pictures;
+  std::uintmax_t total = 0;
+  std::error_code ec;
+  // Another run may be writing aside right now; one left for an hour is no run's.
+  auto stale = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+    std::string name = it->path().filename().string();
+    auto used = it->last_write_time(fileEc);
+    if (fileEc) continue;
+    if (leftAside(name) && used < stale) {
+      fs::remove(it->path(), fileEc);
+    } else if (ownPicture(name)) {
+      std::uintmax_t bytes = it->file_size(fileEc);
+      if (fileEc) continue;
+      pictures.push_back({used, bytes, it->path()});
+      total += bytes;
+    }
+  }
+  if (total <= keptBytes_) return;
+  std::sort(pictures.begin(), pictures.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+  // Down to three quarters, so that the next runs write for a while before tidying again.
+  for (const Kept& k : pictures) {
+    if (total <= keptBytes_ / 4 * 3) break;
+    std::error_code fileEc;
+    if (fs::remove(k.path, fileEc)) total -= k.bytes;
+  }
 }
 
 void DiskCache::store(std::uint64_t hash, SDL_Surface* picture) {
@@ -91,6 +144,7 @@ void DiskCache::store(std::uint64_t hash, SDL_Surface* picture) {
 void DiskCache::write() {
   std::error_code ec;
   fs::create_directories(dir_, ec);
+  if (!ec) tidy();
   for (;;) {
     std::unique_lock lock(mutex_);
     broken_ = broken_ || ec;

@@ -16,11 +16,15 @@ namespace dig::sdl {
 
 // Rasterised sprites kept as PNG files between runs, so a start doesn't redraw every SVG. Any
 // failure here only means the picture is rasterised again. Files are written on a thread of their
-// own, as compressing a PNG takes longer than drawing a frame.
+// own, as compressing a PNG takes longer than drawing a frame. Every screen size and window size
+// has pictures of its own, so the folder is kept within a byte budget: before its first write a
+// run lets go of the pictures used longest ago, and of what runs killed mid-write left behind.
 class DiskCache {
  public:
+  // The bytes of pictures kept: a game played at a dozen screen sizes takes less.
+  static constexpr std::uintmax_t kKeptBytes = 128u << 20;
   // `dir` empty: no cache; none given: the folder under $XDG_CACHE_HOME, else ~/.cache.
-  explicit DiskCache(std::optional<std::string> dir = std::nullopt);
+  explicit DiskCache(std::optional<std::string> dir = std::nullopt, std::uintmax_t keptBytes = kKeptBytes);
   ~DiskCache();  // waits for the files still being written
   DiskCache(const DiskCache&) = delete;
   DiskCache& operator=(const DiskCache&) = delete;
@@ -33,7 +37,11 @@ class DiskCache {
  private:
   std::string file(std::uint64_t contentHash, int w, int h) const;
   void write();
+  // Lets go of the pictures used longest ago while the folder holds more than its budget, and of
+  // files written aside by runs that ended before renaming them.
+  void tidy() const;
   std::string dir_;
+  std::uintmax_t keptBytes_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::pair<std::string, SDL_Surface*>> queue_;
