@@ -333,6 +333,27 @@ TEST_F(SdlRendererTest, TextIsDrawnInsideItsBoxOnItsSide) {
   EXPECT_EQ(inkElsewhere, 0);
 }
 
+// A title rocking by a degree is drawn upright, board and name alike: the name stays on its board.
+TEST_F(SdlRendererTest, AtASmallTurnTextIsDrawnUprightAsTheSpriteUnderIt) {
+  auto drawn = [&](float degrees) {
+    DrawList list;
+    list.clear = kClear;
+    list.items.push_back(sprite({-400, -150, 800, 300}, Affine::trs({0, 0}, degrees, {1, 1})));
+    DrawItem name;
+    name.kind = DrawItem::Kind::Text;
+    name.text = "Dig";
+    name.fontSize = 150;
+    name.align = 1;
+    name.local = {-400, -100, 800, 200};
+    name.color = {0, 0, 0, 1};
+    name.transform = Affine::trs({0, 0}, degrees, {1, 1});
+    list.items.push_back(name);
+    return shoot(list).argb;
+  };
+  EXPECT_TRUE(drawn(1) == drawn(0));
+  EXPECT_FALSE(drawn(3) == drawn(0));
+}
+
 TEST_F(SdlRendererTest, MissingSpritesDrawNothingAndUnwritableCachesChangeNothing) {
   setenv("XDG_CACHE_HOME", "/proc/no-such-place", 1);
   DrawList list;

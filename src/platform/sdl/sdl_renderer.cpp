@@ -364,11 +364,9 @@ SDL_Rect SdlRenderer::reachOf(const DrawItem& item, const Affine& toScreen) {
   if (item.color.a <= 0) return {};
   Affine m = toScreen * item.transform;
   Rect local = item.local;
-  if (item.kind == DrawItem::Kind::Text) {
-    if (!textPicture(item, m, local)) return {};
-  } else {
-    m = withSmallTurnsUpright(m);
-  }
+  // Text on a board keeps to the board: both are drawn upright at a small turn.
+  m = withSmallTurnsUpright(m);
+  if (item.kind == DrawItem::Kind::Text && !textPicture(item, m, local)) return {};
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (Vec2 c : {Vec2{local.x, local.y}, Vec2{local.x + local.w, local.y}, Vec2{local.x, local.y + local.h},
                  Vec2{local.x + local.w, local.y + local.h}}) {
@@ -539,7 +537,8 @@ const Texture* SdlRenderer::textPicture(const DrawItem& item, const Affine& m, R
   return tex;
 }
 
-void SdlRenderer::drawText(const DrawItem& item, const Affine& m) {
+void SdlRenderer::drawText(const DrawItem& item, const Affine& turned) {
+  Affine m = withSmallTurnsUpright(turned);
   Rect at;
   std::string key;
   if (const Texture* tex = textPicture(item, m, at, &key))
