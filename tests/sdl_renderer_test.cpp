@@ -111,6 +111,18 @@ struct SdlRendererTest : ::testing::Test {
     it.transform = t;
     return it;
   }
+  // "Dig" in black at 150 units, on its side of the box (0 left, 1 centred).
+  static DrawItem text(Rect local, int align, Affine t = {}) {
+    DrawItem it;
+    it.kind = DrawItem::Kind::Text;
+    it.text = "Dig";
+    it.fontSize = 150;
+    it.align = align;
+    it.local = local;
+    it.color = {0, 0, 0, 1};
+    it.transform = t;
+    return it;
+  }
 };
 
 // Screen pixel of a canvas point, at 384 × 216 (a fifth of the canvas).
@@ -312,14 +324,7 @@ TEST_F(SdlRendererTest, AnImageObjectDrawsWhereTheWorldPutsIt) {
 TEST_F(SdlRendererTest, TextIsDrawnInsideItsBoxOnItsSide) {
   DrawList list;
   list.clear = {1, 1, 1, 1};
-  DrawItem t;
-  t.kind = DrawItem::Kind::Text;
-  t.text = "Dig";
-  t.fontSize = 150;
-  t.align = 0;
-  t.local = {-800, -100, 1600, 200};
-  t.color = {0, 0, 0, 1};
-  list.items.push_back(t);
+  list.items.push_back(text({-800, -100, 1600, 200}, 0));
   Picture pic = shoot(list);
   int inkLeft = 0, inkElsewhere = 0;
   for (int y = 0; y < pic.height; ++y)
@@ -339,15 +344,7 @@ TEST_F(SdlRendererTest, AtASmallTurnTextIsDrawnUprightAsTheSpriteUnderIt) {
     DrawList list;
     list.clear = kClear;
     list.items.push_back(sprite({-400, -150, 800, 300}, Affine::trs({0, 0}, degrees, {1, 1})));
-    DrawItem name;
-    name.kind = DrawItem::Kind::Text;
-    name.text = "Dig";
-    name.fontSize = 150;
-    name.align = 1;
-    name.local = {-400, -100, 800, 200};
-    name.color = {0, 0, 0, 1};
-    name.transform = Affine::trs({0, 0}, degrees, {1, 1});
-    list.items.push_back(name);
+    list.items.push_back(text({-400, -100, 800, 200}, 1, Affine::trs({0, 0}, degrees, {1, 1})));
     return shoot(list).argb;
   };
   EXPECT_TRUE(drawn(1) == drawn(0));
