@@ -50,23 +50,29 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!o.headless && !o.screen) engine.app().setScreen(1280, 720);
-  if (std::string err = setUpSession(engine, o); !err.empty()) {
-    std::cerr << "dig-and-build: " << err << "\n";
-    return 2;
-  }
   std::unique_ptr<Autoplay>& autoplay = run->autoplay;
-  if (o.autoplay) autoplay = std::make_unique<Autoplay>(engine, !o.headless);
-  if (o.headless) return runHeadless(engine, o, player.get(), autoplay.get());
+  // The first scene and what plays it; in a window this loads beside SDL's start of the video.
+  auto load = [r = run.get()]() -> std::string {
+    Engine& e = r->engine;
+    if (!r->o.headless && !r->o.screen) e.app().setScreen(1280, 720);
+    if (std::string err = setUpSession(e, r->o); !err.empty()) return err;
+    if (r->o.autoplay) r->autoplay = std::make_unique<Autoplay>(e, !r->o.headless);
+    if (!r->o.headless) r->keys = std::make_unique<KeyGuide>(e);
+    return {};
+  };
+  if (o.headless) {
+    if (std::string err = load(); !err.empty()) {
+      std::cerr << "dig-and-build: " << err << "\n";
+      return 2;
+    }
+    return runHeadless(engine, o, player.get(), autoplay.get());
+  }
 
   WindowOptions w;
-  w.width = engine.app().screenWidth();
-  w.height = engine.app().screenHeight();
   w.speed = o.speed;
   w.windowed = o.windowed;
   w.safeArea = o.safeArea;
   if (o.frameLog) w.frameLog = *o.frameLog;
-  run->keys = std::make_unique<KeyGuide>(engine);
   auto between = [r = run.get()]() {
     if (r->player) {
       if (r->renderer) r->player->setRenderer(r->renderer.get());
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     if (r->autoplay && !r->autoplay->betweenFrames()) return false;
     return !(r->o.maxSeconds && r->engine.time() + 1e-9 >= *r->o.maxSeconds);
   };
-  int code = runWindow(engine, w, between, &run->renderer);
+  int code = runWindow(engine, w, load, between, &run->renderer);
   if (player && code == 0) code = player->exitCode();
   if (autoplay && code == 0) code = autoplay->exitCode();
   return code;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <thread>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -46,8 +48,8 @@ class Window {
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
-  // Empty on success, else SDL's reason.
-  std::string open(const WindowOptions& o) {
+  // SDL's video and events. Empty on success, else SDL's reason.
+  std::string startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SDL_GetError();
     video_ = true;
     // Without a display SDL may fall back to drawing nowhere; only someone who asks for that gets it.
@@ -55,10 +57,14 @@ class Window {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
       return "no display server was found";
+    return {};
+  }
+  // Empty on success, else SDL's reason.
+  std::string open(int width, int height) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Hidden until it has something to show: never a black window.
-    window_ = SDL_CreateWindow("Dig & Build", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                               o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow("Dig & Build", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
     return {};
   }
@@ -78,6 +84,25 @@ class Window {
   bool video_ = false, pads_ = false;
   SDL_Window* window_ = nullptr;
 };
+
+#ifndef __EMSCRIPTEN__
+// The game takes no typed text, so libX11 need not read the locale's compose table (half a megabyte
+// of text, about 15 ms) while SDL opens the video: it reads an empty one, unless the user names a
+// table. The variable is set before any other thread starts and goes before the first frame, so no
+// program the game starts (a browser for a link) inherits it.
+class NoComposeTable {
+ public:
+  NoComposeTable() : set_(!std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0) {}
+  ~NoComposeTable() {
+    if (set_) unsetenv("XCOMPOSEFILE");
+  }
+  NoComposeTable(const NoComposeTable&) = delete;
+  NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+ private:
+  bool set_;
+};
+#endif
 
 // Without a graphics device, OpenGL would be the system's software rasteriser: it takes tens of
 // milliseconds and tens of megabytes to start, and keeps a second copy of every texture. SDL's own
@@ -259,14 +284,35 @@ class WindowRun {
     renderer_.reset();
   }
 
-  // False, having said why, when no window could be opened.
-  bool open() {
+  // False, having said why, when the game could not load or no window could be opened.
+  bool open(const std::function<std::string()>& load) {
     if (std::string why = frameLog_.open(options_.frameLog); !why.empty()) {
       std::cerr << "dig-and-build: --frame-log " << options_.frameLog << ": " << why << "\n";
       return false;
     }
-    std::unique_ptr<sdl::PicturesAhead> pictures = firstPictures();
-    std::string why = window_.open(options_);
+    std::string failed, why;
+    std::unique_ptr<sdl::PicturesAhead> pictures;
+#ifdef __EMSCRIPTEN__
+    failed = load();
+    if (failed.empty()) why = window_.startVideo();
+#else
+    {
+      NoComposeTable compose;
+      // SDL's start of the video is mostly waiting for the display server, and stays on this
+      // thread: the first scene loads, and its pictures start to be drawn, on another meanwhile.
+      std::thread loading([&] {
+        failed = load();
+        if (failed.empty()) pictures = firstPictures();
+      });
+      why = window_.startVideo();
+      loading.join();
+    }
+#endif
+    if (!failed.empty()) {
+      std::cerr << "dig-and-build: " << failed << "\n";
+      return false;
+    }
+    if (why.empty()) why = window_.open(engine_.app().screenWidth(), engine_.app().screenHeight());
     sdlRenderer_ = why.empty() ? makeWindowRenderer(window_.get(), vsync_, accelerated_) : nullptr;
     if (why.empty() && !sdlRenderer_) why = SDL_GetError();
     if (!why.empty()) {
@@ -462,10 +508,10 @@ void browserFrame(void* run) {
 
 }  // namespace
 
-int runWindow(Engine& engine, const WindowOptions& options, const std::function<bool()>& betweenFrames,
-              std::unique_ptr<Renderer>* rendererOut) {
+int runWindow(Engine& engine, const WindowOptions& options, const std::function<std::string()>& load,
+              const std::function<bool()>& betweenFrames, std::unique_ptr<Renderer>* rendererOut) {
   auto run = std::make_unique<WindowRun>(engine, options, betweenFrames, rendererOut);
-  if (!run->open()) return 2;
+  if (!run->open(load)) return 2;
 #ifdef __EMSCRIPTEN__
   // Never returns: the browser calls each frame at its display's rate.
   emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 1);
