@@ -35,6 +35,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The libraries from what the binary links (dpkg-shlibdeps); the lettering's font by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL_mixer is loaded when the sound opens, so the libraries the binary links don't name it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue | fonts-dejavu-core, libsdl2-mixer-2.0-0 (>= 2.6.0)")
+# SDL_image, SDL_ttf and SDL_mixer are loaded as the game runs, so the libraries the binary links
+# don't name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-comic-neue | fonts-dejavu-core, libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-ttf-2.0-0 (>= 2.20.0), libsdl2-mixer-2.0-0 (>= 2.6.0)")
 include(CPack)

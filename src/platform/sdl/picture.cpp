@@ -9,7 +9,7 @@ namespace dig::sdl {
 
 std::optional<Picture> readPicture(const std::string& file) {
   ImageAndFontLibraries libraries;
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  SDL_Surface* loaded = img().IMG_Load(file.c_str());
   if (!loaded) return std::nullopt;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);

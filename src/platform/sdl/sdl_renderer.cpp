@@ -683,7 +683,7 @@ bool SdlRenderer::savePicture(const std::string& file, std::string& error) {
   }
   // The file is closed here rather than by the saver, which ignores a failed close (a full disk).
   SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
-  bool saved = out && IMG_SavePNG_RW(pic, out, 0) == 0;
+  bool saved = out && img().IMG_SavePNG_RW(pic, out, 0) == 0;
   if (out && SDL_RWclose(out) != 0) saved = false;
   if (!saved) {
     error = "cannot write " + file + " (" + IMG_GetError() + ")";

@@ -220,7 +220,7 @@ SDL_Surface* svgPicture(const std::string& svg, std::uint64_t hash, int w, int h
   fresh = true;
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   // SDL_image keeps the SVG's proportions; a sprite drawn stretched is stretched after.
-  SDL_Surface* out = stretched(toArgb(IMG_LoadSizedSVG_RW(rw, w, h)), w, h, false);
+  SDL_Surface* out = stretched(toArgb(img().IMG_LoadSizedSVG_RW(rw, w, h)), w, h, false);
   SDL_RWclose(rw);
   return out;
 }

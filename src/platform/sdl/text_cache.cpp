@@ -17,7 +17,7 @@ constexpr long kKeepFrames = 300;
 
 TextCache::~TextCache() {
   for (auto& [key, e] : texts_) SDL_DestroyTexture(e.tex.texture);
-  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [size, f] : fonts_) ttf().TTF_CloseFont(f);
 }
 
 TTF_Font* TextCache::font(int px) {
@@ -32,10 +32,10 @@ TTF_Font* TextCache::font(int px) {
     if (fontFile_.empty())
       warnOnce("dig-and-build: neither Comic Neue nor DejaVu Sans is installed; no text is drawn");
   }
-  if (fontFile_.empty() || TTF_WasInit() == 0) return nullptr;
+  if (fontFile_.empty() || ttf().TTF_WasInit() == 0) return nullptr;
   auto it = fonts_.find(px);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), px);
+  TTF_Font* f = ttf().TTF_OpenFont(fontFile_.c_str(), px);
   if (!f) warnOnce("dig-and-build: the font " + fontFile_ + " can't be opened (" + TTF_GetError() + ")");
   fonts_[px] = f;
   return f;
@@ -53,12 +53,12 @@ const Texture* TextCache::get(const std::string& text, int px, int align, std::u
     SDL_Color ink{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
     SDL_Surface* s;
     if (lines) {
-      TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                 : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER);
-      s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0);
+      ttf().TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                    : TTF_WRAPPED_ALIGN_CENTER);
+      s = ttf().TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0);
     } else {
-      s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
+      s = ttf().TTF_RenderUTF8_Blended(f, text.c_str(), ink);
     }
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     Texture tex{t, s ? s->w : 0, s ? s->h : 0};

@@ -32,6 +32,7 @@
 #include "platform/sdl/pictures_ahead.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services.h"
 #include "platform/window_pause.h"
@@ -299,13 +300,19 @@ class WindowRun {
     {
       NoComposeTable compose;
       // SDL's start of the video is mostly waiting for the display server, and stays on this
-      // thread: the first scene loads, and its pictures start to be drawn, on another meanwhile.
+      // thread: the first scene loads, and its pictures start to be drawn, on another meanwhile,
+      // and the image and font libraries load on a third.
+      std::thread libraries([] {
+        sdl::img();
+        sdl::ttf();
+      });
       std::thread loading([&] {
         failed = load();
         if (failed.empty()) pictures = firstPictures();
       });
       why = window_.startVideo();
       loading.join();
+      libraries.join();
     }
 #endif
     if (!failed.empty()) {
