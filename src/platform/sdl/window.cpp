@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <locale.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -306,13 +307,19 @@ class WindowRun {
         sdl::img();
         sdl::ttf();
       });
+      // SDL switches the program to the user's locale for a moment while it opens the keyboard; the
+      // scene's numbers are read in the locale the program has, whatever the moment.
+      locale_t programs = duplocale(LC_GLOBAL_LOCALE);
       std::thread loading([&] {
+        if (programs) uselocale(programs);
         failed = load();
         if (failed.empty()) pictures = firstPictures();
+        uselocale(LC_GLOBAL_LOCALE);
       });
       why = window_.startVideo();
       loading.join();
       libraries.join();
+      if (programs) freelocale(programs);
     }
 #endif
     if (!failed.empty()) {
