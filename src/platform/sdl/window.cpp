@@ -48,11 +48,21 @@ class Window {
   ~Window() {
     if (window_) SDL_DestroyWindow(window_);
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
-  // SDL's video and events. Empty on success, else SDL's reason.
+  // SDL's events, and with them its connection to the session's D-Bus, before this process has
+  // any other thread: with no session bus, D-Bus forks to start a helper, and a lock another thread
+  // held at that moment (the allocator's under AddressSanitizer) would stay locked in the child,
+  // which the start then waits for. Empty on success, else SDL's reason.
+  std::string startEvents() {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return SDL_GetError();
+    events_ = true;
+    return {};
+  }
+  // SDL's video. Empty on success, else SDL's reason.
   std::string startVideo() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
     video_ = true;
     // Without a display SDL may fall back to drawing nowhere; only someone who asks for that gets it.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -83,7 +93,7 @@ class Window {
   }
 
  private:
-  bool video_ = false, pads_ = false;
+  bool events_ = false, video_ = false, pads_ = false;
   SDL_Window* window_ = nullptr;
 };
 
@@ -296,10 +306,12 @@ class WindowRun {
     std::unique_ptr<sdl::PicturesAhead> pictures;
 #ifdef __EMSCRIPTEN__
     failed = load();
-    if (failed.empty()) why = window_.startVideo();
+    if (failed.empty()) why = window_.startEvents();
+    if (why.empty()) why = window_.startVideo();
 #else
     {
       NoComposeTable compose;
+      why = window_.startEvents();
       // SDL's start of the video is mostly waiting for the display server, and stays on this
       // thread: the first scene loads, and its pictures start to be drawn, on another meanwhile,
       // and the image and font libraries load on a third.
@@ -316,7 +328,7 @@ class WindowRun {
         if (failed.empty()) pictures = firstPictures();
         uselocale(LC_GLOBAL_LOCALE);
       });
-      why = window_.startVideo();
+      if (why.empty()) why = window_.startVideo();
       loading.join();
       libraries.join();
       if (programs) freelocale(programs);
