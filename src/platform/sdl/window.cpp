@@ -309,9 +309,10 @@ class WindowRun {
     if (failed.empty()) why = window_.startEvents();
     if (why.empty()) why = window_.startVideo();
 #else
+    why = window_.startEvents();
     {
+      // Set after SDL's D-Bus connection, which may start a bus that would keep it.
       NoComposeTable compose;
-      why = window_.startEvents();
       // SDL's start of the video is mostly waiting for the display server, and stays on this
       // thread: the first scene loads, and its pictures start to be drawn, on another meanwhile,
       // and the image and font libraries load on a third.
