@@ -28,6 +28,7 @@
 #include "platform/keys.h"
 #include "platform/prefs.h"
 #include "platform/preload.h"
+#include "platform/sdl/full_screen.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/pictures_ahead.h"
@@ -88,8 +89,10 @@ class Window {
   SDL_Window* get() const { return window_; }
 
   bool fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+  // Where nothing can make it fill the screen, the window stays as it is, showing the whole picture.
   void setFullScreen(bool on) {
-    if (on != fullScreen()) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (on == fullScreen() || (on && !sdl::canFillScreen(window_))) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
 
  private:
