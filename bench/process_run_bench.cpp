@@ -182,8 +182,10 @@ void BM_WindowWholeGameFrames(benchmark::State& state) {
   fs::path log = dir / "frames.jsonl", trace = dir / "trace.jsonl";
   std::vector<LoggedFrame> frames;
   for (auto _ : state) {
-    ChildRun run = runChild({"--autoplay", "--max-seconds", std::to_string(seconds), "--frame-log",
-                             log.string(), "--trace", trace.string()},
+    // The virtual display has no window manager to make the window fill it when the game asks: the
+    // window is the screen's size from the start, as full screen on a desktop.
+    ChildRun run = runChild({"--autoplay", "--max-seconds", std::to_string(seconds), "--screen", "1920,1080",
+                             "--frame-log", log.string(), "--trace", trace.string()},
                             VirtualDisplay::get().name(), true);
     if (!run.ok) {
       state.SkipWithError("the game did not run to its end");
