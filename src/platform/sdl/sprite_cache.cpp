@@ -244,7 +244,7 @@ SpriteCache::Entry* SpriteCache::fitting(Sprite& s, int w, int h) {
     if (e.ahead) continue;
     if (e.w == w && e.h == h) return &e;
     // Carried, a picture a pixel off each way is copied at its own size, as one rounded: a pulse
-    // needs a third of its sizes' pictures.
+    // needs about half of its sizes' pictures.
     if (carrying_ && std::abs(e.w - w) <= 1 && std::abs(e.h - h) <= 1) close = &e;
     // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
     if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep) {
