@@ -26,16 +26,26 @@ class Assets;
 
 namespace dig::sdl {
 
+// Rows [top, bottom) of a picture: what shows of them lies in the columns [left, right), and the
+// columns [solidLeft, solidRight) are wholly opaque in each of them (none when they are equal).
+struct Band {
+  int top, bottom, left, right, solidLeft, solidRight;
+};
+
 struct Texture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   // The rows [solidTop, solidBottom) are wholly opaque: copied without blending, they cost a
   // fraction (a sky, the ground).
   int solidTop = 0, solidBottom = 0;
+  // The picture in bands, top to bottom, leaving out rows where nothing shows: SDL's software
+  // renderer blends a pixel, even a clear one, in ten times the time it copies one, so a copy at
+  // its own size blends only the columns that show and copies the opaque ones. Empty when unknown.
+  std::vector<Band> bands;
 };
 
-// Finds the longest run of wholly opaque rows of an ARGB8888 picture.
-void findSolidRows(SDL_Surface* picture, Texture& tex);
+// Finds the longest run of wholly opaque rows of an ARGB8888 picture, and its bands.
+void findShape(SDL_Surface* picture, Texture& tex);
 
 // The largest SVG a sprite may be: the game's largest is 25 KB; one of megabytes would hold the game
 // up for minutes.
@@ -106,7 +116,8 @@ class SpriteCache {
   };
   struct Wish {
     int w, h;
-    int frames;
+    int frames;  // asked for in this many frames running
+    int visits;  // times asked for again after frames that asked for other sizes
     long last;
   };
   struct Sprite {
@@ -135,18 +146,22 @@ class SpriteCache {
     // The picture in `opaqueFormat` when it is wholly opaque and has one, converted on the thread.
     SDL_Surface* opaque = nullptr;
     bool fresh = false;
-    Texture rows;
+    Texture shape;
   };
 
   Sprite& sprite(const std::string& name);
+  // Notes that a frame asks for the size: true once it has been asked for in three frames running.
   bool steady(Sprite& s, int w, int h);
+  // True when a carried sprite's size comes back, as a pulse's sizes come back every beat, and its
+  // own picture would be worth its room: a copy of it is then a plain copy, not a scaled one.
+  bool recurs(const Sprite& s, int w, int h) const;
   // The texture a draw at w × h can use: of exactly that size, or the smallest up to a step larger;
   // none made ahead.
   Entry* fitting(Sprite& s, int w, int h);
   Entry* exactly(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h, bool ahead);
   // Puts the picture into a texture of the sprite; null, having let it go, when it can't be.
-  Entry* add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh, const Texture& rows,
+  Entry* add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh, const Texture& shape,
              bool ahead, SDL_Surface* opaque = nullptr);
   // Takes one made picture in.
   void takeIn(Job& job);
