@@ -167,6 +167,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
   if (keepsPicture_ && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format))
     sprites_.setOpaqueFormat(format);
   carries_ = SDL_RenderGetWindow(renderer) != nullptr;
+  sprites_.keepSizesThatRecur(keepsPicture_);
 }
 
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {

@@ -283,7 +283,8 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   bool drawnBefore = std::any_of(s.entries.begin(), s.entries.end(), [](const Entry& e) { return !e.ahead; });
   bool close = best && std::abs(best->w - w) <= 1 && std::abs(best->h - h) <= 1;
   int mw = 0, mh = 0;
-  if (!exact && (!drawnBefore || steady(s, w, h) || (carrying_ && !close && recurs(s, w, h))))
+  if (!exact &&
+      (!drawnBefore || steady(s, w, h) || (carrying_ && keepsRecurring_ && !close && recurs(s, w, h))))
     mw = w, mh = h;
   else if (!best)
     std::tie(mw, mh) = stepUp(w, h);

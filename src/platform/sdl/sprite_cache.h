@@ -90,6 +90,9 @@ class SpriteCache {
   // a drawing that must be whole (a screenshot, a test) does not.
   void carryNewPictures(bool on) { carrying_ = on; }
   bool carrying() const { return carrying_; }
+  // While on, a carried sprite whose sizes come back (a pulse) gets a picture of each: worth it
+  // where scaling a copy costs, in software; a graphics device scales one for nothing.
+  void keepSizesThatRecur(bool on) { keepsRecurring_ = on; }
   // Takes in the pictures made since the last call, for a few milliseconds at most (at least one):
   // the rest wait for the next frame. True while some that frames asked for are still to come.
   bool takeReady();
@@ -193,6 +196,7 @@ class SpriteCache {
   std::uint32_t opaqueFormat_ = 0;
 
   bool carrying_ = false;
+  bool keepsRecurring_ = false;
   // Every picture carried and not yet taken in; the frames' thread keeps it.
   struct Carried {
     Sprite* sprite;
