@@ -167,7 +167,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Asse
   if (keepsPicture_ && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format))
     sprites_.setOpaqueFormat(format);
   carries_ = SDL_RenderGetWindow(renderer) != nullptr;
-  sprites_.keepSizesThatRecur(keepsPicture_);
 }
 
 std::vector<std::pair<const std::string*, Vec2>> spriteSizes(const DrawList& list, int w, int h) {
@@ -583,7 +582,7 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
       // At the nearest pixel, as an upright copy.
       float cx = turned.dst.x + turned.dst.w / 2, cy = turned.dst.y + turned.dst.h / 2;
       SDL_Rect at{int(std::lround(cx - t->w / 2.f)), int(std::lround(cy - t->h / 2.f)), t->w, t->h};
-      copy(*t, {0, 0, t->w, t->h}, at, c.a == 255);
+      SDL_RenderCopy(r, t->texture, nullptr, &at);
       return;
     }
     SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
@@ -625,27 +624,6 @@ void SdlRenderer::drawMesh(const Mesh& mesh, const Texture* tex, Color color, co
 
 void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& dst, bool opaque) {
   SDL_Renderer* r = renderer_.get();
-  // Unscaled, the pixels map one to one: what is opaque is copied plainly, the rest blended.
-  auto piece = [&](int x0, int x1, int y0, int y1, SDL_BlendMode mode) {
-    if (x1 <= x0 || y1 <= y0) return;
-    SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, d{dst.x + (x0 - src.x), dst.y + (y0 - src.y), x1 - x0, y1 - y0};
-    SDL_SetTextureBlendMode(tex.texture, mode);
-    SDL_RenderCopy(r, tex.texture, &s, &d);
-  };
-  if (keepsPicture_ && !tex.bands.empty() && dst.w == src.w && dst.h == src.h) {
-    // In software, band by band: the columns where nothing shows are left out, as blending them
-    // would change nothing. A graphics device blends a quad whole for nothing.
-    for (const Band& b : tex.bands) {
-      int y0 = std::max(b.top, src.y), y1 = std::min(b.bottom, src.y + src.h);
-      int x0 = std::max(b.left, src.x), x1 = std::min(b.right, src.x + src.w);
-      int s0 = opaque ? std::clamp(b.solidLeft, x0, x1) : x1,
-          s1 = opaque ? std::clamp(b.solidRight, s0, x1) : x1;
-      piece(x0, s0, y0, y1, SDL_BLENDMODE_BLEND);
-      piece(s0, s1, y0, y1, SDL_BLENDMODE_NONE);
-      piece(s1, x1, y0, y1, SDL_BLENDMODE_BLEND);
-    }
-    return;
-  }
   auto [top, bottom] = opaqueRows(tex, src, dst, opaque);
   if (bottom <= top) {
     // A window's software frames copy a large picture at another size (rays that pulse, a panel
@@ -663,10 +641,16 @@ void SdlRenderer::copy(const Texture& tex, const SDL_Rect& src, const SDL_Rect& 
       SDL_RenderCopy(r, tex.texture, &src, &dst);
     return;
   }
-  // The opaque band is copied plainly, the rest blended.
-  piece(src.x, src.x + src.w, src.y, top, SDL_BLENDMODE_BLEND);
-  piece(src.x, src.x + src.w, top, bottom, SDL_BLENDMODE_NONE);
-  piece(src.x, src.x + src.w, bottom, src.y + src.h, SDL_BLENDMODE_BLEND);
+  // Unscaled, the rows map one to one: the opaque band is copied plainly, the rest blended.
+  auto rows = [&](int y0, int y1, SDL_BlendMode mode) {
+    if (y1 <= y0) return;
+    SDL_Rect s{src.x, y0, src.w, y1 - y0}, d{dst.x, dst.y + (y0 - src.y), dst.w, y1 - y0};
+    SDL_SetTextureBlendMode(tex.texture, mode);
+    SDL_RenderCopy(r, tex.texture, &s, &d);
+  };
+  rows(src.y, top, SDL_BLENDMODE_BLEND);
+  rows(top, bottom, SDL_BLENDMODE_NONE);
+  rows(bottom, src.y + src.h, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlRenderer::screenshot(const DrawList& list, const std::string& file, std::string& error) {

@@ -33,15 +33,6 @@ constexpr long kStaleFrames = 2;
 // A carried sprite's first picture of more pixels than this is made at half its size each way, a
 // quarter of the work, and drawn scaled until its own comes (a scene's backdrop, the advert's card).
 constexpr long kQuickPixels = 384 * 384;
-// A size a frame asks for is remembered this many frames after the last that asked for it, up to
-// this many sizes a sprite: a pulse of a second or two comes back to its sizes within them.
-constexpr long kRememberedFrames = 120;
-constexpr std::size_t kRememberedSizes = 64;
-// A size that comes back gets a picture of its own when it is at least this large (scaling a
-// smaller one costs little), and while the sprite's pictures take at most this share of the budget
-// and the cache has room for it without letting another go.
-constexpr long kRecurringPixels = 128 * 128;
-constexpr std::size_t kRecurringShare = 8;
 // Pictures made ahead wait in this many at a time, so that what a frame asks for goes first.
 constexpr int kAheadCarried = 4;
 // A frame takes in made pictures for this long at most: a screenful's texture takes a few
@@ -77,76 +68,14 @@ SDL_Surface* stretched(SDL_Surface* s, int w, int h, bool keepSource) {
 
 }  // namespace
 
-namespace {
-// What SDL's software renderer spends on a picture, in pixels blended: on a pixel copied unblended,
-// and on a copy whatever its size.
-constexpr double kCopiedPixel = 0.3;
-constexpr double kCopyItself = 300;
-// A band is at most this many rows, so that cutting a tall picture into bands stays quick.
-constexpr int kTallestBand = 64;
-
-// The cheapest bands for the rows, each row's columns that show and its longest opaque run given.
-std::vector<Band> cheapestBands(const std::vector<Band>& rows) {
-  const int n = int(rows.size());
-  std::vector<double> cost(n + 1, 0);
-  std::vector<Band> last(n + 1);
-  for (int j = 1; j <= n; ++j) {
-    cost[j] = std::numeric_limits<double>::infinity();
-    Band b{0, j, std::numeric_limits<int>::max(), 0, 0, std::numeric_limits<int>::max()};
-    for (int i = j - 1; i >= 0 && j - i <= kTallestBand; --i) {
-      const Band& r = rows[i];
-      b.top = i;
-      b.left = std::min(b.left, r.left), b.right = std::max(b.right, r.right);
-      b.solidLeft = std::max(b.solidLeft, r.solidLeft), b.solidRight = std::min(b.solidRight, r.solidRight);
-      double height = j - i, shown = std::max(0, b.right - b.left);
-      double blended = shown > 0 ? height * shown + kCopyItself : 0;
-      Band best = b;
-      best.solidLeft = best.solidRight = best.left;
-      if (b.solidRight > b.solidLeft) {
-        double solid = b.solidRight - b.solidLeft;
-        double split = height * (shown - solid + solid * kCopiedPixel) +
-                       kCopyItself * (1 + (b.solidLeft > b.left) + (b.right > b.solidRight));
-        if (split < blended) blended = split, best = b;
-      }
-      if (cost[i] + blended < cost[j]) cost[j] = cost[i] + blended, last[j] = best;
-    }
-  }
-  std::vector<Band> bands;
-  for (int j = n; j > 0; j = last[j].top)
-    if (last[j].right > last[j].left) bands.push_back(last[j]);
-  std::reverse(bands.begin(), bands.end());
-  // Bands alike that meet are one.
-  std::vector<Band> joined;
-  for (const Band& b : bands) {
-    Band* prev = joined.empty() ? nullptr : &joined.back();
-    if (prev && prev->bottom == b.top && prev->left == b.left && prev->right == b.right &&
-        prev->solidLeft == b.solidLeft && prev->solidRight == b.solidRight)
-      prev->bottom = b.bottom;
-    else
-      joined.push_back(b);
-  }
-  return joined;
-}
-}  // namespace
-
-void findShape(SDL_Surface* s, Texture& tex) {
+void findSolidRows(SDL_Surface* s, Texture& tex) {
   int bestTop = 0, bestLen = 0, runTop = 0;
-  std::vector<Band> rows;
-  rows.reserve(std::size_t(s->h));
   SDL_LockSurface(s);
   for (int y = 0; y <= s->h; ++y) {
     bool solid = y < s->h;
     if (solid) {
       const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      Band r{y, y + 1, s->w, 0, 0, 0};
-      for (int x = 0, run = 0; x < s->w; ++x) {
-        Uint32 alpha = row[x] >> 24;
-        if (alpha != 0) r.left = std::min(r.left, x), r.right = x + 1;
-        run = alpha == 255 ? run + 1 : 0;
-        if (run > r.solidRight - r.solidLeft) r.solidLeft = x + 1 - run, r.solidRight = x + 1;
-      }
-      solid = r.solidLeft == 0 && r.solidRight == s->w;
-      rows.push_back(r);
+      for (int x = 0; x < s->w && solid; ++x) solid = (row[x] >> 24) == 255;
     }
     if (!solid) {
       if (y - runTop > bestLen) bestTop = runTop, bestLen = y - runTop;
@@ -156,7 +85,6 @@ void findShape(SDL_Surface* s, Texture& tex) {
   SDL_UnlockSurface(s);
   tex.solidTop = bestTop;
   tex.solidBottom = bestTop + bestLen;
-  tex.bands = cheapestBands(rows);
 }
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, const Assets& assets,
@@ -207,45 +135,23 @@ SpriteCache::Sprite& SpriteCache::sprite(const std::string& name) {
   return s;
 }
 
+// True once a size has been asked for in three frames running.
 bool SpriteCache::steady(Sprite& s, int w, int h) {
   for (auto& wish : s.wishes)
     if (wish.w == w && wish.h == h) {
-      if (wish.last == frame_ - 1) {
-        ++wish.frames;
-      } else if (wish.last < frame_ - 1) {
-        wish.frames = 1;
-        ++wish.visits;
-      }
-      wish.last = frame_;
+      if (wish.last == frame_ - 1) ++wish.frames, wish.last = frame_;
       return wish.frames >= 3;
     }
-  if (s.wishes.size() >= kRememberedSizes)
-    s.wishes.erase(std::min_element(s.wishes.begin(), s.wishes.end(),
-                                    [](const Wish& a, const Wish& b) { return a.last < b.last; }));
-  s.wishes.push_back({w, h, 1, 0, frame_});
+  s.wishes.push_back({w, h, 1, frame_});
   return false;
-}
-
-bool SpriteCache::recurs(const Sprite& s, int w, int h) const {
-  auto wish =
-      std::find_if(s.wishes.begin(), s.wishes.end(), [&](const Wish& o) { return o.w == w && o.h == h; });
-  if (s.svg.empty() || wish == s.wishes.end() || wish->visits == 0 || long(w) * h < kRecurringPixels)
-    return false;
-  std::size_t held = 0;
-  for (const Entry& e : s.entries) held += bytesOf(e.w, e.h);
-  return held + bytesOf(w, h) <= budget_ / kRecurringShare && bytes_ + bytesOf(w, h) <= budget_;
 }
 
 SpriteCache::Entry* SpriteCache::fitting(Sprite& s, int w, int h) {
   Entry* best = nullptr;
   Entry* smaller = nullptr;
-  Entry* close = nullptr;
   for (auto& e : s.entries) {
     if (e.ahead) continue;
     if (e.w == w && e.h == h) return &e;
-    // Carried, a picture a pixel off each way is copied at its own size, as one rounded: a pulse
-    // needs about half of its sizes' pictures.
-    if (carrying_ && std::abs(e.w - w) <= 1 && std::abs(e.h - h) <= 1) close = &e;
     // A borrowed texture is at most one step larger, so it still looks sharp scaled down.
     if (e.w >= w && e.h >= h && e.w <= w * kStep * kStep) {
       if (!best || e.w < best->w) best = &e;
@@ -253,7 +159,7 @@ SpriteCache::Entry* SpriteCache::fitting(Sprite& s, int w, int h) {
       smaller = &e;
     }
   }
-  return close ? close : best ? best : smaller;
+  return best ? best : smaller;
 }
 
 bool SpriteCache::holds(const std::string& name, int w, int h) {
@@ -281,10 +187,8 @@ const Texture* SpriteCache::get(const std::string& name, Vec2 pixels) {
   Entry* best = fitting(s, w, h);
   bool exact = best && best->w == w && best->h == h;
   bool drawnBefore = std::any_of(s.entries.begin(), s.entries.end(), [](const Entry& e) { return !e.ahead; });
-  bool close = best && std::abs(best->w - w) <= 1 && std::abs(best->h - h) <= 1;
   int mw = 0, mh = 0;
-  if (!exact &&
-      (!drawnBefore || steady(s, w, h) || (carrying_ && keepsRecurring_ && !close && recurs(s, w, h))))
+  if (!exact && (!drawnBefore || steady(s, w, h)))
     mw = w, mh = h;
   else if (!best)
     std::tie(mw, mh) = stepUp(w, h);
@@ -400,14 +304,14 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
   // Drawn ahead of the first frame, the picture is taken here, on the frames' own thread.
   SDL_Surface* pic = pictures_ ? pictures_->take(s.hash, w, h, fresh) : nullptr;
   if (!pic) pic = rasterise(s, w, h, fresh);
-  Texture shape;
-  if (pic) findShape(pic, shape);
-  return add(name, s, pic, fresh, shape, ahead);
+  Texture rows;
+  if (pic) findSolidRows(pic, rows);
+  return add(name, s, pic, fresh, rows, ahead);
 }
 
 SpriteCache::Entry* SpriteCache::add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh,
-                                     const Texture& shape, bool ahead, SDL_Surface* opaque) {
-  if (pic && !opaque && opaqueFormat_ && shape.solidTop == 0 && shape.solidBottom == pic->h)
+                                     const Texture& rows, bool ahead, SDL_Surface* opaque) {
+  if (pic && !opaque && opaqueFormat_ && rows.solidTop == 0 && rows.solidBottom == pic->h)
     opaque = SDL_ConvertSurfaceFormat(pic, opaqueFormat_, 0);
   SDL_Texture* t = pic ? SDL_CreateTextureFromSurface(renderer_, opaque ? opaque : pic) : nullptr;
   SDL_FreeSurface(opaque);
@@ -416,8 +320,7 @@ SpriteCache::Entry* SpriteCache::add(const std::string& name, Sprite& s, SDL_Sur
     cantDraw(name, s);
     return nullptr;
   }
-  Texture tex = shape;
-  tex.texture = t, tex.w = pic->w, tex.h = pic->h;
+  Texture tex{t, pic->w, pic->h, rows.solidTop, rows.solidBottom};
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   s.entries.push_back({pic->w, pic->h, tex, frame_, ahead});
   bytes_ += bytesOf(pic->w, pic->h);
@@ -489,9 +392,9 @@ void SpriteCache::makeWaiting(double milliseconds) {
     lock.unlock();
     // Only this thread reads the sprite's picture or SVG, which stay as they are once read.
     if (!stale) job.picture = rasterise(*job.sprite, job.w, job.h, job.fresh);
-    if (job.picture) findShape(job.picture, job.shape);
+    if (job.picture) findSolidRows(job.picture, job.rows);
     // Converting a screenful's pixels takes longer than making its texture: it is done here.
-    if (job.picture && job.opaqueFormat && job.shape.solidTop == 0 && job.shape.solidBottom == job.h)
+    if (job.picture && job.opaqueFormat && job.rows.solidTop == 0 && job.rows.solidBottom == job.h)
       job.opaque = SDL_ConvertSurfaceFormat(job.picture, job.opaqueFormat, 0);
     lock.lock();
     made_.push_back(std::move(job));
@@ -537,13 +440,12 @@ void SpriteCache::takeIn(Job& j) {
     ahead_.clear();
     return drop();
   }
-  add(j.name, s, j.picture, j.fresh, j.shape, j.ahead, j.opaque);
+  add(j.name, s, j.picture, j.fresh, j.rows, j.ahead, j.opaque);
 }
 
 void SpriteCache::endFrame() {
   if (pictures_ && pictures_->stop()) pictures_.reset();
-  for (auto& [name, s] : sprites_)
-    std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_ - kRememberedFrames; });
+  for (auto& [name, s] : sprites_) std::erase_if(s.wishes, [&](const Wish& w) { return w.last < frame_; });
   ++frame_;
   frameNow_ = frame_;
 }

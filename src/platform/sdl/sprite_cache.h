@@ -26,26 +26,16 @@ class Assets;
 
 namespace dig::sdl {
 
-// Rows [top, bottom) of a picture: what shows of them lies in the columns [left, right), and the
-// columns [solidLeft, solidRight) are wholly opaque in each of them (none when they are equal).
-struct Band {
-  int top, bottom, left, right, solidLeft, solidRight;
-};
-
 struct Texture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   // The rows [solidTop, solidBottom) are wholly opaque: copied without blending, they cost a
   // fraction (a sky, the ground).
   int solidTop = 0, solidBottom = 0;
-  // The picture in bands, top to bottom, leaving out rows where nothing shows: SDL's software
-  // renderer blends a pixel, even a clear one, in ten times the time it copies one, so a copy at
-  // its own size blends only the columns that show and copies the opaque ones. Empty when unknown.
-  std::vector<Band> bands;
 };
 
-// Finds the longest run of wholly opaque rows of an ARGB8888 picture, and its bands.
-void findShape(SDL_Surface* picture, Texture& tex);
+// Finds the longest run of wholly opaque rows of an ARGB8888 picture.
+void findSolidRows(SDL_Surface* picture, Texture& tex);
 
 // The largest SVG a sprite may be: the game's largest is 25 KB; one of megabytes would hold the game
 // up for minutes.
@@ -90,9 +80,6 @@ class SpriteCache {
   // a drawing that must be whole (a screenshot, a test) does not.
   void carryNewPictures(bool on) { carrying_ = on; }
   bool carrying() const { return carrying_; }
-  // While on, a carried sprite whose sizes come back (a pulse) gets a picture of each: worth it
-  // where scaling a copy costs, in software; a graphics device scales one for nothing.
-  void keepSizesThatRecur(bool on) { keepsRecurring_ = on; }
   // Takes in the pictures made since the last call, for a few milliseconds at most (at least one):
   // the rest wait for the next frame. True while some that frames asked for are still to come.
   bool takeReady();
@@ -119,8 +106,7 @@ class SpriteCache {
   };
   struct Wish {
     int w, h;
-    int frames;  // asked for in this many frames running
-    int visits;  // times asked for again after frames that asked for other sizes
+    int frames;
     long last;
   };
   struct Sprite {
@@ -149,22 +135,18 @@ class SpriteCache {
     // The picture in `opaqueFormat` when it is wholly opaque and has one, converted on the thread.
     SDL_Surface* opaque = nullptr;
     bool fresh = false;
-    Texture shape;
+    Texture rows;
   };
 
   Sprite& sprite(const std::string& name);
-  // Notes that a frame asks for the size: true once it has been asked for in three frames running.
   bool steady(Sprite& s, int w, int h);
-  // True when a carried sprite's size comes back, as a pulse's sizes come back every beat, and its
-  // own picture would be worth its room: a copy of it is then a plain copy, not a scaled one.
-  bool recurs(const Sprite& s, int w, int h) const;
   // The texture a draw at w × h can use: of exactly that size, or the smallest up to a step larger;
   // none made ahead.
   Entry* fitting(Sprite& s, int w, int h);
   Entry* exactly(Sprite& s, int w, int h);
   Entry* make(const std::string& name, Sprite& s, int w, int h, bool ahead);
   // Puts the picture into a texture of the sprite; null, having let it go, when it can't be.
-  Entry* add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh, const Texture& shape,
+  Entry* add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh, const Texture& rows,
              bool ahead, SDL_Surface* opaque = nullptr);
   // Takes one made picture in.
   void takeIn(Job& job);
@@ -196,7 +178,6 @@ class SpriteCache {
   std::uint32_t opaqueFormat_ = 0;
 
   bool carrying_ = false;
-  bool keepsRecurring_ = false;
   // Every picture carried and not yet taken in; the frames' thread keeps it.
   struct Carried {
     Sprite* sprite;

@@ -61,10 +61,7 @@ const Texture* TextCache::get(const std::string& text, int px, int align, std::u
       s = ttf().TTF_RenderUTF8_Blended(f, text.c_str(), ink);
     }
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
-    Texture tex;
-    tex.texture = t;
-    // Blended text is ARGB8888, as a sprite's picture: only its letters are blended.
-    if (s) tex.w = s->w, tex.h = s->h, findShape(s, tex);
+    Texture tex{t, s ? s->w : 0, s ? s->h : 0};
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     it = texts_.emplace(key, Entry{tex, frame_}).first;

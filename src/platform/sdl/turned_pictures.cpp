@@ -112,10 +112,7 @@ Texture TurnedPictures::turn(const Texture& tex, double degrees, bool mirrored) 
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out.get());
   if (!t) return {};
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  Texture turned;
-  turned.texture = t, turned.w = tw, turned.h = th;
-  findShape(out.get(), turned);
-  return turned;
+  return {t, tw, th};
 }
 
 }  // namespace dig::sdl
