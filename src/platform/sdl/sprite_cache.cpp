@@ -53,6 +53,13 @@ SDL_Surface* toArgb(SDL_Surface* s) {
   return c;
 }
 
+// A wholly opaque picture in `format`, the window's own, so that copying it is a copy of memory;
+// null when it has clear pixels or there is no such format.
+SDL_Surface* inOpaqueFormat(SDL_Surface* pic, const Texture& rows, std::uint32_t format) {
+  if (!pic || !format || rows.solidTop != 0 || rows.solidBottom != pic->h) return nullptr;
+  return SDL_ConvertSurfaceFormat(pic, format, 0);
+}
+
 // A copy of `s` stretched to exactly w × h, or `s` itself when it already is.
 SDL_Surface* stretched(SDL_Surface* s, int w, int h, bool keepSource) {
   if (!s) return nullptr;
@@ -311,8 +318,7 @@ SpriteCache::Entry* SpriteCache::make(const std::string& name, Sprite& s, int w,
 
 SpriteCache::Entry* SpriteCache::add(const std::string& name, Sprite& s, SDL_Surface* pic, bool fresh,
                                      const Texture& rows, bool ahead, SDL_Surface* opaque) {
-  if (pic && !opaque && opaqueFormat_ && rows.solidTop == 0 && rows.solidBottom == pic->h)
-    opaque = SDL_ConvertSurfaceFormat(pic, opaqueFormat_, 0);
+  if (!opaque) opaque = inOpaqueFormat(pic, rows, opaqueFormat_);
   SDL_Texture* t = pic ? SDL_CreateTextureFromSurface(renderer_, opaque ? opaque : pic) : nullptr;
   SDL_FreeSurface(opaque);
   if (!t) {
@@ -394,8 +400,7 @@ void SpriteCache::makeWaiting(double milliseconds) {
     if (!stale) job.picture = rasterise(*job.sprite, job.w, job.h, job.fresh);
     if (job.picture) findSolidRows(job.picture, job.rows);
     // Converting a screenful's pixels takes longer than making its texture: it is done here.
-    if (job.picture && job.opaqueFormat && job.rows.solidTop == 0 && job.rows.solidBottom == job.h)
-      job.opaque = SDL_ConvertSurfaceFormat(job.picture, job.opaqueFormat, 0);
+    job.opaque = inOpaqueFormat(job.picture, job.rows, job.opaqueFormat);
     lock.lock();
     made_.push_back(std::move(job));
   }
